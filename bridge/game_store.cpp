@@ -1,0 +1,343 @@
+#include "bridge/game_store.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace kap {
+namespace {
+
+constexpr int kBusyTimeoutMs = 1000;
+constexpr int kApplicationId = 0x4B41504C;  // "KAPL": marks a file as our store
+
+enum Slot { kFindKey, kInsertKey, kLookUp, kUpsert };
+
+// Resets a statement when the scope that used it ends, so a reused statement
+// never holds a read snapshot or a lock between calls.
+struct ResetOnExit {
+  sqlite3_stmt* statement;
+  ~ResetOnExit() {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+  }
+};
+
+bool IsFileFault(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN ||
+         primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_PERM;
+}
+
+std::string Quoted(std::string_view what, std::string_view name) {
+  return std::string(what) + " '" + std::string(name) + "'";
+}
+
+}  // namespace
+
+GameStore::GameStore(std::filesystem::path file) : file_(std::move(file)) {
+  try {
+    const int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) FailFile("не удаётся открыть", rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    InitialiseSchema();
+  } catch (...) {
+    CloseGameStore();  // no destructor runs for a half-made accessor
+    throw;
+  }
+}
+
+GameStore::~GameStore() { CloseGameStore(); }
+
+void GameStore::FailFile(const std::string& what, int rc) const {
+  // A store that cannot be used is never reset silently: the caller reports it.
+  const std::string detail = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  throw StoreError("Хранилище игры \"" + file_.string() + "\": " + what + " (" + detail + ")");
+}
+
+void GameStore::InitialiseSchema() {
+  auto exec = [this](const char* sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    sqlite3_free(error);
+    return rc;
+  };
+  int rc = exec("PRAGMA journal_mode=WAL");
+  if (rc != SQLITE_OK) FailFile("файл повреждён или не является хранилищем", rc);
+  rc = exec("PRAGMA synchronous=NORMAL");
+  if (rc != SQLITE_OK) FailFile("файл повреждён или не является хранилищем", rc);
+
+  auto scalar = [this](const char* sql, int* out) {
+    sqlite3_stmt* st = nullptr;
+    int code = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    if (code == SQLITE_OK) {
+      code = sqlite3_step(st);
+      if (code == SQLITE_ROW) {
+        *out = sqlite3_column_int(st, 0);
+        code = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(st);
+    return code;
+  };
+
+  int app_id = 0;
+  rc = scalar("PRAGMA application_id", &app_id);
+  if (rc != SQLITE_OK) FailFile("файл повреждён или не является хранилищем", rc);
+  if (app_id == kApplicationId) return;
+  if (app_id != 0) FailFile("файл принадлежит другой программе", SQLITE_NOTADB);
+
+  rc = exec("BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) FailFile("не удаётся подготовить хранилище", rc);
+  int tables = 0;
+  rc = scalar("SELECT count(*) FROM sqlite_schema", &tables);
+  if (rc == SQLITE_OK) {
+    rc = scalar("PRAGMA application_id", &app_id);
+  }
+  if (rc != SQLITE_OK) {
+    exec("ROLLBACK");
+    FailFile("файл повреждён или не является хранилищем", rc);
+  }
+  if (app_id == kApplicationId) {  // another participant created it meanwhile
+    exec("COMMIT");
+    return;
+  }
+  if (tables != 0) {
+    exec("ROLLBACK");
+    FailFile("файл принадлежит другой программе", SQLITE_NOTADB);
+  }
+  rc = exec(
+      "CREATE TABLE store_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
+      " name TEXT NOT NULL COLLATE NOCASE, UNIQUE(parent, name));"
+      "CREATE TABLE store_values(key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
+      " kind INTEGER NOT NULL, data, PRIMARY KEY(key, name)) WITHOUT ROWID;"
+      "PRAGMA application_id=1262571596;"
+      "COMMIT");
+  if (rc != SQLITE_OK) {
+    exec("ROLLBACK");
+    FailFile("не удаётся подготовить хранилище", rc);
+  }
+}
+
+void GameStore::RequireOpen() const {
+  if (db_ == nullptr) {
+    throw StoreError("Хранилище игры \"" + file_.string() + "\" закрыто");
+  }
+}
+
+sqlite3_stmt* GameStore::Prepared(int slot, const char* sql) const {
+  RequireOpen();
+  if (statements_[slot] == nullptr) {
+    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statements_[slot],
+                                      nullptr);
+    if (rc != SQLITE_OK) FailFile("файл повреждён или не является хранилищем", rc);
+  }
+  return statements_[slot];
+}
+
+std::int64_t GameStore::FindKey(std::int64_t parent, std::string_view name) const {
+  sqlite3_stmt* st = Prepared(kFindKey, "SELECT id FROM store_keys WHERE parent=?1 AND name=?2");
+  ResetOnExit reset{st};
+  sqlite3_bind_int64(st, 1, parent);
+  sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) return sqlite3_column_int64(st, 0);
+  if (rc != SQLITE_DONE && IsFileFault(rc)) FailFile("ошибка чтения", rc);
+  return 0;
+}
+
+std::int64_t GameStore::CreateKey(std::int64_t parent, std::string_view name) {
+  sqlite3_stmt* st = Prepared(kInsertKey,
+                              "INSERT INTO store_keys(parent, name) VALUES(?1, ?2)"
+                              " ON CONFLICT(parent, name) DO NOTHING");
+  {
+    ResetOnExit reset{st};
+    sqlite3_bind_int64(st, 1, parent);
+    sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+      if (IsFileFault(rc)) FailFile("ошибка записи", rc);
+      return 0;
+    }
+  }
+  return FindKey(parent, name);
+}
+
+void GameStore::OpenGameStore(bool create) {
+  RequireOpen();
+  CloseKey();
+  for (const char* part : kGameKeyPath) {
+    OpenKey(part, create);
+  }
+}
+
+bool GameStore::OpenKey(std::string_view name, bool create) {
+  RequireOpen();
+  if (name.empty()) return false;
+  std::int64_t id = FindKey(current_key_, name);
+  if (id == 0 && create) id = CreateKey(current_key_, name);
+  if (id == 0) return false;
+  current_key_ = id;
+  if (!current_path_.empty()) current_path_ += '\\';
+  current_path_ += name;
+  return true;
+}
+
+void GameStore::CloseKey() {
+  current_key_ = 0;
+  current_path_.clear();
+}
+
+bool GameStore::KeyExists(std::string_view name) const { return FindKey(current_key_, name) != 0; }
+
+std::string GameStore::CurrentKeyPath() const { return current_path_; }
+
+int GameStore::LookUp(std::string_view name, sqlite3_stmt** row) const {
+  sqlite3_stmt* st =
+      Prepared(kLookUp, "SELECT kind, data FROM store_values WHERE key=?1 AND name=?2");
+  sqlite3_bind_int64(st, 1, current_key_);
+  sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(st);
+  *row = st;
+  if (rc == SQLITE_ROW) return sqlite3_column_int(st, 0);
+  if (rc != SQLITE_DONE) {
+    sqlite3_reset(st);
+    if (IsFileFault(rc)) FailFile("ошибка чтения", rc);
+    throw StoreError(Quoted("Failed to get data for", name));
+  }
+  return 0;
+}
+
+bool GameStore::HasValue(std::string_view name) const {
+  sqlite3_stmt* st = nullptr;
+  const int kind = LookUp(name, &st);
+  ResetOnExit reset{st};
+  return kind != 0;
+}
+
+std::int32_t GameStore::ReadInt(std::string_view name) const {
+  sqlite3_stmt* st = nullptr;
+  const int kind = LookUp(name, &st);
+  ResetOnExit reset{st};
+  if (kind == 0) throw StoreError(Quoted("Failed to get data for", name));
+  if (kind != static_cast<int>(Kind::Integer)) throw StoreError(Quoted("Invalid data type for", name));
+  return static_cast<std::int32_t>(sqlite3_column_int64(st, 1));
+}
+
+bool GameStore::ReadFlag(std::string_view name) const { return ReadInt(name) != 0; }
+
+std::string GameStore::ReadText(std::string_view name) const {
+  sqlite3_stmt* st = nullptr;
+  const int kind = LookUp(name, &st);
+  ResetOnExit reset{st};
+  if (kind == 0) return {};
+  if (kind != static_cast<int>(Kind::Text)) throw StoreError(Quoted("Invalid data type for", name));
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+  return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 1)))
+                         : std::string();
+}
+
+double GameStore::ReadTimeOfDay(std::string_view name) const {
+  sqlite3_stmt* st = nullptr;
+  const int kind = LookUp(name, &st);
+  ResetOnExit reset{st};
+  if (kind == 0) throw StoreError(Quoted("Failed to get data for", name));
+  if (kind != static_cast<int>(Kind::Binary) || sqlite3_column_bytes(st, 1) != sizeof(double)) {
+    throw StoreError(Quoted("Invalid data type for", name));
+  }
+  double time = 0;
+  std::memcpy(&time, sqlite3_column_blob(st, 1), sizeof time);
+  return time;
+}
+
+void GameStore::Write(std::string_view name, Kind kind, const void* blob, int size,
+                      std::int64_t integer, std::string_view text) {
+  RequireOpen();
+  // Like the registry's hive root, the root of the store holds keys only.
+  if (current_key_ == 0 || name.empty()) throw StoreError(Quoted("Failed to set data for", name));
+  sqlite3_stmt* st = Prepared(kUpsert,
+                              "INSERT INTO store_values(key, name, kind, data) VALUES(?1, ?2, ?3, ?4)"
+                              " ON CONFLICT(key, name) DO UPDATE SET kind=excluded.kind,"
+                              " data=excluded.data");
+  ResetOnExit reset{st};
+  sqlite3_bind_int64(st, 1, current_key_);
+  sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+  sqlite3_bind_int(st, 3, static_cast<int>(kind));
+  switch (kind) {
+    case Kind::Integer:
+      sqlite3_bind_int64(st, 4, integer);
+      break;
+    case Kind::Text:
+      sqlite3_bind_text(st, 4, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      break;
+    case Kind::Binary:
+      sqlite3_bind_blob(st, 4, blob, size, SQLITE_STATIC);
+      break;
+  }
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_DONE) {
+    if (IsFileFault(rc)) FailFile("ошибка записи", rc);
+    throw StoreError(Quoted("Failed to set data for", name));
+  }
+}
+
+void GameStore::WriteInt(std::string_view name, std::int32_t value) {
+  Write(name, Kind::Integer, nullptr, 0, value, {});
+}
+
+void GameStore::WriteFlag(std::string_view name, bool value) {
+  Write(name, Kind::Integer, nullptr, 0, value ? 1 : 0, {});
+}
+
+void GameStore::WriteText(std::string_view name, std::string_view value) {
+  // A text that is not empty must still bind a non-null pointer.
+  Write(name, Kind::Text, nullptr, 0, 0, value.data() != nullptr ? value : std::string_view(""));
+}
+
+void GameStore::WriteTimeOfDay(std::string_view name, double time) {
+  Write(name, Kind::Binary, &time, sizeof time, 0, {});
+}
+
+void GameStore::CloseGameStore() {
+  for (auto*& st : statements_) {
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+  if (db_ != nullptr) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+  CloseKey();
+}
+
+StoreTransaction::StoreTransaction(GameStore& store) : store_(store) {
+  store_.RequireOpen();
+  // Never wait for another writer here: a busy store skips the batch.
+  sqlite3_busy_timeout(store_.db_, 0);
+  const int rc = sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(store_.db_, kBusyTimeoutMs);
+  if (rc == SQLITE_OK) {
+    active_ = true;
+  } else if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) {
+    store_.FailFile("ошибка записи", rc);
+  }
+}
+
+StoreTransaction::~StoreTransaction() {
+  if (active_ && store_.db_ != nullptr) {
+    sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+void StoreTransaction::Commit() {
+  if (!active_) return;
+  const int rc = sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if (IsFileFault(rc)) store_.FailFile("ошибка записи", rc);
+    throw StoreError("Хранилище игры \"" + store_.file_.string() + "\": запись не завершена");
+  }
+  active_ = false;
+}
+
+}  // namespace kap

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bridge/store_error.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kap {
+
+// Name of the database file that stands in for the registry key. It lives in
+// the program folder, which is every program's working folder.
+inline constexpr const char* kStoreFileName = "kapitalia-store.db";
+
+// The registry path of the game key, opened one component at a time.
+inline constexpr const char* kGameKeyPath[] = {"SYSTEM", "CurrentControlSet", "Control",
+                                               "Kapitalia"};
+inline constexpr const char* kUserToolsKey = "UserTools";
+
+// One accessor on the shared store, with the semantics of a registry key
+// accessor: a current key, typed values, keys created only on request.
+// Several accessors (in this and other processes) may be open on one file;
+// a value written by one is seen by the next read of any other.
+class GameStore {
+ public:
+  // Connects to the store file, creating an empty store when the file does
+  // not exist. Throws StoreError naming the file when it cannot be used.
+  explicit GameStore(std::filesystem::path file = kStoreFileName);
+  ~GameStore();
+  GameStore(const GameStore&) = delete;
+  GameStore& operator=(const GameStore&) = delete;
+
+  // Opens the game key from the root, creating missing keys when `create` is
+  // set. A missing key is not reported: the accessor stays on the last key it
+  // could open.
+  void OpenGameStore(bool create);
+  // Opens a sub key of the current key. Returns whether it was opened; on
+  // false the current key is unchanged.
+  bool OpenKey(std::string_view name, bool create);
+  // Goes back to the root of the hive.
+  void CloseKey();
+  bool KeyExists(std::string_view name) const;  // a sub key of the current key
+  std::string CurrentKeyPath() const;           // e.g. "SYSTEM\CurrentControlSet"
+
+  bool HasValue(std::string_view name) const;
+  std::int32_t ReadInt(std::string_view name) const;
+  bool ReadFlag(std::string_view name) const;
+  std::string ReadText(std::string_view name) const;  // missing reads as ""
+  double ReadTimeOfDay(std::string_view name) const;
+
+  void WriteInt(std::string_view name, std::int32_t value);
+  void WriteFlag(std::string_view name, bool value);
+  void WriteText(std::string_view name, std::string_view value);
+  void WriteTimeOfDay(std::string_view name, double time);
+
+  // Closes the key and releases the connection; later calls throw.
+  void CloseGameStore();
+  bool IsOpen() const { return db_ != nullptr; }
+
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  friend class StoreTransaction;
+  enum class Kind : int { Integer = 4, Text = 1, Binary = 3 };  // registry type codes
+
+  sqlite3_stmt* Prepared(int slot, const char* sql) const;
+  void RequireOpen() const;
+  [[noreturn]] void FailFile(const std::string& what, int rc) const;
+  std::int64_t FindKey(std::int64_t parent, std::string_view name) const;
+  std::int64_t CreateKey(std::int64_t parent, std::string_view name);
+  // Looks a value up; returns its kind or 0 when missing, leaving the
+  // statement positioned on the row.
+  int LookUp(std::string_view name, sqlite3_stmt** row) const;
+  void Write(std::string_view name, Kind kind, const void* blob, int size, std::int64_t integer,
+             std::string_view text);
+  void InitialiseSchema();
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  std::int64_t current_key_ = 0;  // 0 is the hive's root
+  std::string current_path_;
+  mutable sqlite3_stmt* statements_[8] = {};
+};
+
+// Groups several writes of one accessor into one transaction. When the store
+// is busy the transaction does not start (Active() is false) and nothing
+// waits: the caller skips its batch. Uncommitted work rolls back.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(GameStore& store);
+  ~StoreTransaction();
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+  bool Active() const { return active_; }
+  void Commit();
+
+ private:
+  GameStore& store_;
+  bool active_ = false;
+};
+
+}  // namespace kap

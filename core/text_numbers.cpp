@@ -1,0 +1,28 @@
+#include "core/text_numbers.h"
+
+#include <charconv>
+#include <string>
+
+#include "core/runtime_error.h"
+
+namespace kap {
+
+bool IsWholeNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+std::int32_t ParseWholeNumber(std::string_view text) {
+  if (!IsWholeNumber(text)) {
+    throw RuntimeError("'" + std::string(text) + "' is not a valid integer value");
+  }
+  if (text.front() == '+') text.remove_prefix(1);
+  std::int32_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+}  // namespace kap

@@ -1,0 +1,37 @@
+#include "testing/scripted_modules.h"
+
+namespace kap::testing {
+
+void ScriptedModules::Call(ModuleId id, std::uint32_t owner) {
+  calls.push_back({id, owner});
+  auto& queue = queues_[static_cast<int>(id)];
+  if (queue.empty()) return;
+  Behaviour behaviour = std::move(queue.front());
+  queue.pop_front();
+  GameStore store(store_file_);
+  store.OpenGameStore(true);
+  behaviour(store);
+  store.CloseGameStore();
+}
+
+void ScriptedModules::QueueAnswer(ModuleId id, std::vector<Write> writes) {
+  QueueBehaviour(id, [writes = std::move(writes)](GameStore& store) {
+    for (const auto& w : writes) {
+      if (const auto* number = std::get_if<std::int32_t>(&w.value)) {
+        store.WriteInt(w.name, *number);
+      } else {
+        store.WriteText(w.name, std::get<std::string>(w.value));
+      }
+    }
+  });
+}
+
+void ScriptedModules::QueueBehaviour(ModuleId id, Behaviour behaviour) {
+  queues_[static_cast<int>(id)].push_back(std::move(behaviour));
+}
+
+std::size_t ScriptedModules::PendingAnswers(ModuleId id) const {
+  return queues_[static_cast<int>(id)].size();
+}
+
+}  // namespace kap::testing
