@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr const char* kTickValues[] = {"SpeedMov", "Kredit",       "KreditDolg",    "NAL1",
-                                       "NAL2",     "KAP1",         "KAP2",          "CompKredit",
-                                       "ScreenLeftPos", "ScreenTopPos", "Gamer", "SendRec"};
+constexpr const char* kTickValues[] = {"SpeedMov",      "Kredit",       "KreditDolg", "NAL1",
+                                       "NAL2",          "KAP1",         "KAP2",       "CompKredit",
+                                       "ScreenLeftPos", "ScreenTopPos", "Gamer",      "SendRec"};
 
 std::filesystem::path BenchFolder() {
   static const std::filesystem::path folder = [] {

@@ -36,8 +36,8 @@ std::string Quoted(std::string_view what, std::string_view name) {
 
 GameStore::GameStore(std::filesystem::path file) : file_(std::move(file)) {
   try {
-    const int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) FailFile("не удаётся открыть", rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -48,7 +48,9 @@ GameStore::GameStore(std::filesystem::path file) : file_(std::move(file)) {
   }
 }
 
-GameStore::~GameStore() { CloseGameStore(); }
+GameStore::~GameStore() {
+  CloseGameStore();
+}
 
 void GameStore::FailFile(const std::string& what, int rc) const {
   // A store that cannot be used is never reset silently: the caller reports it.
@@ -129,8 +131,8 @@ void GameStore::RequireOpen() const {
 sqlite3_stmt* GameStore::Prepared(int slot, const char* sql) const {
   RequireOpen();
   if (statements_[slot] == nullptr) {
-    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statements_[slot],
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statements_[slot], nullptr);
     if (rc != SQLITE_OK) FailFile("файл повреждён или не является хранилищем", rc);
   }
   return statements_[slot];
@@ -189,9 +191,13 @@ void GameStore::CloseKey() {
   current_path_.clear();
 }
 
-bool GameStore::KeyExists(std::string_view name) const { return FindKey(current_key_, name) != 0; }
+bool GameStore::KeyExists(std::string_view name) const {
+  return FindKey(current_key_, name) != 0;
+}
 
-std::string GameStore::CurrentKeyPath() const { return current_path_; }
+std::string GameStore::CurrentKeyPath() const {
+  return current_path_;
+}
 
 int GameStore::LookUp(std::string_view name, sqlite3_stmt** row) const {
   sqlite3_stmt* st =
@@ -221,11 +227,14 @@ std::int32_t GameStore::ReadInt(std::string_view name) const {
   const int kind = LookUp(name, &st);
   ResetOnExit reset{st};
   if (kind == 0) throw StoreError(Quoted("Failed to get data for", name));
-  if (kind != static_cast<int>(Kind::Integer)) throw StoreError(Quoted("Invalid data type for", name));
+  if (kind != static_cast<int>(Kind::Integer))
+    throw StoreError(Quoted("Invalid data type for", name));
   return static_cast<std::int32_t>(sqlite3_column_int64(st, 1));
 }
 
-bool GameStore::ReadFlag(std::string_view name) const { return ReadInt(name) != 0; }
+bool GameStore::ReadFlag(std::string_view name) const {
+  return ReadInt(name) != 0;
+}
 
 std::string GameStore::ReadText(std::string_view name) const {
   sqlite3_stmt* st = nullptr;
@@ -256,10 +265,11 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
   RequireOpen();
   // Like the registry's hive root, the root of the store holds keys only.
   if (current_key_ == 0 || name.empty()) throw StoreError(Quoted("Failed to set data for", name));
-  sqlite3_stmt* st = Prepared(kUpsert,
-                              "INSERT INTO store_values(key, name, kind, data) VALUES(?1, ?2, ?3, ?4)"
-                              " ON CONFLICT(key, name) DO UPDATE SET kind=excluded.kind,"
-                              " data=excluded.data");
+  sqlite3_stmt* st =
+      Prepared(kUpsert,
+               "INSERT INTO store_values(key, name, kind, data) VALUES(?1, ?2, ?3, ?4)"
+               " ON CONFLICT(key, name) DO UPDATE SET kind=excluded.kind,"
+               " data=excluded.data");
   ResetOnExit reset{st};
   sqlite3_bind_int64(st, 1, current_key_);
   sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);

@@ -33,6 +33,6 @@ typedef struct KapModuleDescriptor {
 
 // Declares a module's descriptor; use once per module library, next to the
 // entry's definition: KAP_MODULE(26, OpenLoanDesk)
-#define KAP_MODULE(ordinal, entry_function)                                              \
-  extern "C" KAP_EXPORT const KapModuleDescriptor kapitalia_module_descriptor = {        \
+#define KAP_MODULE(ordinal, entry_function)                                       \
+  extern "C" KAP_EXPORT const KapModuleDescriptor kapitalia_module_descriptor = { \
       KAP_MODULE_ABI_VERSION, (ordinal), #entry_function, &entry_function};

@@ -6,8 +6,7 @@ namespace kap {
 namespace {
 
 std::string Describe(const ModuleSpec& spec) {
-  return "модуль \"" + std::string(spec.file) + "\" (ординал " + std::to_string(spec.ordinal) +
-         ")";
+  return "модуль \"" + std::string(spec.file) + "\" (ординал " + std::to_string(spec.ordinal) + ")";
 }
 
 [[noreturn]] void Fail(const ModuleSpec& spec, const std::string& why) {
@@ -59,7 +58,9 @@ void BoundModules::Call(ModuleId id, std::uint32_t owner) {
   entry(owner);
 }
 
-bool BoundModules::IsBound(ModuleId id) const { return entries_[static_cast<int>(id)] != nullptr; }
+bool BoundModules::IsBound(ModuleId id) const {
+  return entries_[static_cast<int>(id)] != nullptr;
+}
 
 std::filesystem::path ProgramFolder() {
   std::error_code error;

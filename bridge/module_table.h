@@ -30,7 +30,7 @@ inline constexpr int kModuleCount = 16;
 
 struct ModuleSpec {
   ModuleId id;
-  std::string_view file;   // library file name without ".so"
+  std::string_view file;  // library file name without ".so"
   std::uint32_t ordinal;
   std::string_view entry;  // exported entry symbol
   bool delivered;          // built by this project as part of the game
@@ -55,7 +55,9 @@ inline constexpr std::array<ModuleSpec, kModuleCount> kModules = {{
     {ModuleId::ScoreSend, "scoresend", 25, "SendScore", false},
 }};
 
-constexpr const ModuleSpec& SpecOf(ModuleId id) { return kModules[static_cast<int>(id)]; }
+constexpr const ModuleSpec& SpecOf(ModuleId id) {
+  return kModules[static_cast<int>(id)];
+}
 
 // Finds a module by its file name; returns nullptr when unknown.
 const ModuleSpec* FindModule(std::string_view file);

@@ -25,10 +25,10 @@ enum class ImageForm { Grey, Offered };
 
 struct ActionImageSpec {
   Action action;
-  std::string_view stem;     // picture file stem under "imgs/"
-  std::string_view caption;  // the name drawn on the picture
+  std::string_view stem;                    // picture file stem under "imgs/"
+  std::string_view caption;                 // the name drawn on the picture
   std::array<std::string_view, 2> control;  // control name for player 1, 2
-  std::array<int, 2> left;   // place inside the player panel, per player
+  std::array<int, 2> left;                  // place inside the player panel, per player
   int top;
 };
 

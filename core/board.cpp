@@ -84,18 +84,30 @@ void RequireCell(int cell) {
 
 }  // namespace
 
-bool IsValidCell(int cell) { return cell >= 1 && cell <= kCellCount; }
+bool IsValidCell(int cell) {
+  return cell >= 1 && cell <= kCellCount;
+}
 
 const CellInfo& Cell(int cell) {
   RequireCell(cell);
   return kTable[cell];
 }
 
-Money NominalPrice(int cell) { return Cell(cell).price; }
-bool IsFirm(int cell) { return NominalPrice(cell) != 0; }
-int GroupOfCell(int cell) { return Cell(cell).group; }
-std::string_view CellPanelName(int cell) { return Cell(cell).panel_name; }
-const std::array<int, kFirmCount>& FirmCells() { return kFirmCells; }
+Money NominalPrice(int cell) {
+  return Cell(cell).price;
+}
+bool IsFirm(int cell) {
+  return NominalPrice(cell) != 0;
+}
+int GroupOfCell(int cell) {
+  return Cell(cell).group;
+}
+std::string_view CellPanelName(int cell) {
+  return Cell(cell).panel_name;
+}
+const std::array<int, kFirmCount>& FirmCells() {
+  return kFirmCells;
+}
 
 std::array<int, 3> GroupCells(int group) {
   if (group < 1 || group > kGroupCount) {

@@ -46,8 +46,12 @@ std::string_view CellPanelName(int cell);
 // The thirty firm cells in increasing order.
 const std::array<int, kFirmCount>& FirmCells();
 
-inline constexpr Money BranchCost(Money price) { return price / 2; }
-inline constexpr Money ShopCost(Money price) { return price * 2; }
+inline constexpr Money BranchCost(Money price) {
+  return price / 2;
+}
+inline constexpr Money ShopCost(Money price) {
+  return price * 2;
+}
 // The charge the owner's opponent pays on landing, by the cell's state code.
 Money RentOf(int cell, int state, int shops);
 

@@ -60,13 +60,13 @@ struct LabelView {
 };
 
 struct PlayerView {
-  std::string name;       // RxLabel11 / RxLabel15
-  std::string cell_name;  // RxLabel12 / RxLabel16
-  std::string cash;       // RxLabel13 / RxLabel17
-  std::string capital;    // RxLabel14 / RxLabel18
+  std::string name;          // RxLabel11 / RxLabel15
+  std::string cell_name;     // RxLabel12 / RxLabel16
+  std::string cash;          // RxLabel13 / RxLabel17
+  std::string capital;       // RxLabel14 / RxLabel18
   std::string owed = "нет";  // RxLabel48 / RxLabel53
-  Point token;            // igrok1 / igrok2, pixels in the board area
-  DieView die;            // kub1 / kub2
+  Point token;               // igrok1 / igrok2, pixels in the board area
+  DieView die;               // kub1 / kub2
   std::array<ImageView, kActionCount> actions{};
   BarView rating;
   bool operator==(const PlayerView&) const = default;
@@ -127,7 +127,7 @@ struct DisplayModel {
   bool intro_panel_visible = true;    // Panel13
   bool speed_panel_enabled = false;   // Panel10
   bool switches_panel_enabled = false;
-  int speed_slider = 200;             // RxSlider1, 101..300
+  int speed_slider = 200;  // RxSlider1, 101..300
   ButtonsView buttons;
   LabelView clock_label{false, "00:00:00"};  // Panel9 with RxLabel5
   bool analog_clock_visible = true;          // RxClock1
@@ -136,10 +136,10 @@ struct DisplayModel {
   LotteryView lottery;
   WinnerPanelView winner_panel;
   FinalCountPanelView final_count_panel;
-  ScrollingPanelView scrolling_panel;        // SecretPanel1
+  ScrollingPanelView scrolling_panel;  // SecretPanel1
   WindowView window;
-  bool board_animation = false;              // RxSwitch4
-  bool music = false;                        // RxSwitch1
+  bool board_animation = false;  // RxSwitch4
+  bool music = false;            // RxSwitch1
   bool operator==(const DisplayModel&) const = default;
 };
 

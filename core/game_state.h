@@ -90,12 +90,20 @@ struct GameState {
 };
 
 // Owner of a cell by its state code: 0, 1 (odd codes) or 2 (even codes).
-constexpr Int Owner(Int state) { return state == 0 ? 0 : (state % 2 != 0 ? 1 : 2); }
+constexpr Int Owner(Int state) {
+  return state == 0 ? 0 : (state % 2 != 0 ? 1 : 2);
+}
 // Level by state code: 0 free, 1 owned, 2 with a branch, 3 with shops.
-constexpr Int Level(Int state) { return (state + 1) / 2; }
+constexpr Int Level(Int state) {
+  return (state + 1) / 2;
+}
 // The state code of a player's firm at a level.
-constexpr Int StateFor(Int player, Int level) { return player == 1 ? 2 * level - 1 : 2 * level; }
-constexpr Int Opponent(Int player) { return 3 - player; }
+constexpr Int StateFor(Int player, Int level) {
+  return player == 1 ? 2 * level - 1 : 2 * level;
+}
+constexpr Int Opponent(Int player) {
+  return 3 - player;
+}
 
 // Marks every group whose three firms one player holds in plain ownership.
 // Never clears a flag.

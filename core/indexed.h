@@ -24,8 +24,8 @@ class Indexed {
  private:
   static std::size_t Offset(int index) {
     if (index < Lo || index > Hi) {
-      throw std::out_of_range("index " + std::to_string(index) + " outside " +
-                              std::to_string(Lo) + ".." + std::to_string(Hi));
+      throw std::out_of_range("index " + std::to_string(index) + " outside " + std::to_string(Lo) +
+                              ".." + std::to_string(Hi));
     }
     return static_cast<std::size_t>(index - Lo);
   }

@@ -20,7 +20,9 @@ std::string At(const char* field, int index, Int value) {
   return std::string(field) + "[" + std::to_string(index) + "] = " + std::to_string(value);
 }
 
-bool IsFlag(Int value) { return value == 0 || value == 1; }
+bool IsFlag(Int value) {
+  return value == 0 || value == 1;
+}
 
 }  // namespace
 
@@ -72,4 +74,3 @@ std::vector<std::string> CheckInvariants(const GameState& s) {
 }
 
 }  // namespace kap
-

@@ -5,7 +5,8 @@ namespace {
 
 template <class T, int Lo, int Hi, class Visit>
 void Each(const char* name, Indexed<T, Lo, Hi>& values, Visit& visit) {
-  for (int i = Lo; i <= Hi; ++i) visit(std::string(name) + "[" + std::to_string(i) + "]", values[i]);
+  for (int i = Lo; i <= Hi; ++i)
+    visit(std::string(name) + "[" + std::to_string(i) + "]", values[i]);
 }
 
 template <class Visit>

@@ -15,7 +15,7 @@ struct ScreenSettings {
 };
 
 // The six true/false preferences of "UserTools", created together as false.
-inline constexpr const char* kUserToolsFlags[] = {"Rating", "Speed", "Resaving",
+inline constexpr const char* kUserToolsFlags[] = {"Rating",    "Speed", "Resaving",
                                                   "Animation", "Music", "Screen"};
 
 // The start-up step that reads the preferences: creates "UserTools" with its

@@ -34,7 +34,9 @@ void VirtualClock::StartTimer(TimerId timer, int period_ms) {
   t.due_ms = now_ms_ + t.period_ms;
 }
 
-void VirtualClock::StopTimer(TimerId timer) { timers_[static_cast<int>(timer)].running = false; }
+void VirtualClock::StopTimer(TimerId timer) {
+  timers_[static_cast<int>(timer)].running = false;
+}
 
 bool VirtualClock::TimerRunning(TimerId timer) const {
   return timers_[static_cast<int>(timer)].running;

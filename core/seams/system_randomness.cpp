@@ -26,6 +26,8 @@ std::uint32_t ClockSeed() {
 
 ClockSeededRandomness::ClockSeededRandomness() : SeededRandomness(ClockSeed()) {}
 
-void ClockSeededRandomness::Reseed() { Seed(ClockSeed()); }
+void ClockSeededRandomness::Reseed() {
+  Seed(ClockSeed());
+}
 
 }  // namespace kap

@@ -12,7 +12,7 @@ TEST(BoardTest, GroupsAndSpecialCells) {
   const struct {
     int cell;
     int group;
-  } firms[] = {{2, 1}, {4, 1}, {6, 2}, {8, 2}, {11, 3}, {17, 4}, {19, 5}, {26, 6},
+  } firms[] = {{2, 1},  {4, 1},  {6, 2},  {8, 2},  {11, 3}, {17, 4},  {19, 5}, {26, 6},
                {28, 7}, {30, 7}, {34, 8}, {36, 9}, {38, 9}, {40, 10}, {42, 10}};
   for (const auto& c : firms) {
     EXPECT_EQ(GroupOfCell(c.cell), c.group) << c.cell;
@@ -55,7 +55,7 @@ TEST(BoardTest, RentByLevel) {
     int state;
     int shops;
     Money rent;
-  } cases[] = {{1, 0, 21250}, {2, 0, 21250}, {3, 0, 42500}, {4, 0, 42500},
+  } cases[] = {{1, 0, 21250}, {2, 0, 21250},   {3, 0, 42500}, {4, 0, 42500},
                {5, 1, 85000}, {6, 10, 850000}, {0, 0, 0}};
   for (const auto& c : cases) EXPECT_EQ(RentOf(37, c.state, c.shops), c.rent) << c.state;
   EXPECT_EQ(RentOf(2, 1, 0), 2500) << "the smallest quarter";

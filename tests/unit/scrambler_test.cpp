@@ -102,10 +102,7 @@ TEST(Cp1251Test, ConvertsAtTheFileBoundary) {
     std::string utf8;
     std::string cp1251;
   } cases[] = {
-      {"", ""},
-      {"Kapitalia", "Kapitalia"},
-      {"Ёё", "\xA8\xB8"},
-      {"АЯая", "\xC0\xDF\xE0\xFF"},
+      {"", ""},      {"Kapitalia", "Kapitalia"}, {"Ёё", "\xA8\xB8"}, {"АЯая", "\xC0\xDF\xE0\xFF"},
       {"№", "\xB9"},
   };
   for (const auto& c : cases) {
@@ -113,9 +110,14 @@ TEST(Cp1251Test, ConvertsAtTheFileBoundary) {
     EXPECT_EQ(Cp1251ToUtf8(c.cp1251), c.utf8) << c.utf8;
   }
   // What Windows-1251 cannot hold becomes '?', one per character.
-  EXPECT_EQ(Utf8ToCp1251("a€b"), "a\x88" "b");
+  EXPECT_EQ(Utf8ToCp1251("a€b"),
+            "a\x88"
+            "b");
   EXPECT_EQ(Utf8ToCp1251("a漢😀b"), "a??b");
-  EXPECT_EQ(Utf8ToCp1251("a\xFF" "b"), "a?b") << "malformed UTF-8";
+  EXPECT_EQ(Utf8ToCp1251("a\xFF"
+                         "b"),
+            "a?b")
+      << "malformed UTF-8";
   EXPECT_EQ(Utf8ToCp1251("a\xD0"), "a?") << "cut-off sequence";
   EXPECT_EQ(Cp1251ToUtf8("\x98"), "?");
 }

@@ -57,8 +57,8 @@ TEST_F(SettingsTest, TheModeChangesOnlyWhenBothDimensionsDiffer) {
   const struct {
     ScreenSize desktop;
     bool changed;
-  } cases[] = {{{1024, 768}, false}, {{1024, 600}, false}, {{800, 768}, false},
-               {{1920, 1080}, true}};
+  } cases[] = {
+      {{1024, 768}, false}, {{1024, 600}, false}, {{800, 768}, false}, {{1920, 1080}, true}};
   for (const auto& c : cases) {
     display_ = {};
     Load(c.desktop);

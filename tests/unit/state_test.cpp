@@ -5,8 +5,8 @@
 #include "core/game_state.h"
 #include "core/invariants.h"
 #include "core/money.h"
-#include "core/state_fields.h"
 #include "core/seams/system_randomness.h"
+#include "core/state_fields.h"
 
 namespace kap {
 namespace {
@@ -29,9 +29,10 @@ TEST(StateTest, OwnerLevelAndStateCodes) {
 TEST(MoneyTest, DivisionRoundsHalvesToEven) {
   const struct {
     std::int64_t n, d, q;
-  } cases[] = {{12345, 1000, 12}, {2500, 1000, 2}, {3500, 1000, 4}, {2501, 1000, 3},
-               {-2500, 1000, -2}, {-2501, 1000, -3}, {-3500, 1000, -4}, {1999, 1000, 2},
-               {100000 * 16, 100, 16000}, {12345 * 17, 100, 2099}, {5, 2, 2}, {7, 2, 4}};
+  } cases[] = {{12345, 1000, 12},       {2500, 1000, 2},   {3500, 1000, 4},
+               {2501, 1000, 3},         {-2500, 1000, -2}, {-2501, 1000, -3},
+               {-3500, 1000, -4},       {1999, 1000, 2},   {100000 * 16, 100, 16000},
+               {12345 * 17, 100, 2099}, {5, 2, 2},         {7, 2, 4}};
   for (const auto& c : cases) EXPECT_EQ(DivRoundHalfEven(c.n, c.d), c.q) << c.n << "/" << c.d;
   EXPECT_EQ(WrapMoney(std::int64_t{INT32_MAX} + 1), INT32_MIN);
 }
@@ -63,8 +64,10 @@ TEST(InvariantsTest, ASoundRecordPassesAndEachFaultIsNamed) {
   } cases[] = {
       {"CellState[5]", [](GameState& s) { s.CellState[5] = 1; }},
       {"ShopCount[9]", [](GameState& s) { s.ShopCount[9] = 1; }},
-      {"ShopCount[2]", [](GameState& s) { s.CellState[2] = 3, s.ShopCount[2] = 2, s.FirmsBought = 1; }},
-      {"ShopCount[3]", [](GameState& s) { s.CellState[3] = 5, s.ShopCount[3] = 11, s.FirmsBought = 1; }},
+      {"ShopCount[2]",
+       [](GameState& s) { s.CellState[2] = 3, s.ShopCount[2] = 2, s.FirmsBought = 1; }},
+      {"ShopCount[3]",
+       [](GameState& s) { s.CellState[3] = 5, s.ShopCount[3] = 11, s.FirmsBought = 1; }},
       {"CellState[4]", [](GameState& s) { s.CellState[4] = 7, s.FirmsBought = 1; }},
       {"FirmsBought", [](GameState& s) { s.CellState[2] = 1; }},
       {"Position[2]", [](GameState& s) { s.Position[2] = 43; }},

@@ -15,9 +15,9 @@
 namespace kap {
 namespace {
 
-constexpr const char* kTickValues[] = {"SpeedMov", "Kredit",       "KreditDolg",    "NAL1",
-                                       "NAL2",     "KAP1",         "KAP2",          "CompKredit",
-                                       "ScreenLeftPos", "ScreenTopPos", "Gamer", "SendRec"};
+constexpr const char* kTickValues[] = {"SpeedMov",      "Kredit",       "KreditDolg", "NAL1",
+                                       "NAL2",          "KAP1",         "KAP2",       "CompKredit",
+                                       "ScreenLeftPos", "ScreenTopPos", "Gamer",      "SendRec"};
 
 [[noreturn]] void WriteTicksForever() {
   try {

@@ -202,7 +202,8 @@ TEST_F(StoreTest, AStoreDamagedAfterOpeningReportsTheFile) {
   {
     GameStore store;
     EnsureGameKey(store);
-    for (int i = 0; i < 200; ++i) store.WriteText("Filler" + std::to_string(i), std::string(200, 'a'));
+    for (int i = 0; i < 200; ++i)
+      store.WriteText("Filler" + std::to_string(i), std::string(200, 'a'));
   }
   // Overwrite the pages after the header with noise.
   {
