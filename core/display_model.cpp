@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/board.h"
-#include "core/runtime_error.h"
-#include "core/text_numbers.h"
+#include "bridge/runtime_error.h"
+#include "persistence/text_numbers.h"
 
 namespace kap {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/runtime_error.h"
+#include "bridge/runtime_error.h"
 
 namespace kap {
 

@@ -2,9 +2,8 @@
 
 namespace kap {
 
-ScreenSettings LoadSettings(GameStore& store, DisplayModeService& display_mode, GameState& state,
-                            DisplayModel& display) {
-  ScreenSettings screen;
+Settings LoadSettings(GameStore& store, DisplayModeService& display_mode) {
+  Settings settings;
   store.OpenGameStore(false);
   if (!store.KeyExists(kUserToolsKey)) {
     store.OpenKey(kUserToolsKey, true);
@@ -19,40 +18,40 @@ ScreenSettings LoadSettings(GameStore& store, DisplayModeService& display_mode, 
   }
 
   const ScreenSize desktop = display_mode.DesktopSize();
-  screen.ScreenWidth = desktop.width;
-  screen.ScreenHeight = desktop.height;
+  settings.ScreenWidth = desktop.width;
+  settings.ScreenHeight = desktop.height;
   store.WriteInt("wd", desktop.width);
   store.WriteInt("hd", desktop.height);
 
   if (!store.ReadFlag("Screen")) {
-    screen.DisplayChanged = 1;
+    settings.DisplayChanged = 1;
     // Only a desktop that matches in neither dimension is switched.
     if (desktop.width != 1024 && desktop.height != 768) {
       SetDisplayMode(display_mode, 1024, 768);
     }
-    display.window.fixed_dialog_border = true;
-    display.window.fills_screen = true;
+    settings.TakeOverWindow = true;
   }
 
   if (!store.HasValue("Variant")) store.WriteInt("Variant", 2);
   if (!store.HasValue("CompLevel")) store.WriteInt("CompLevel", 2);
-  state.Variant = store.ReadInt("Variant");
-  state.CompLevel = store.ReadInt("CompLevel");
+  settings.Variant = store.ReadInt("Variant");
+  settings.CompLevel = store.ReadInt("CompLevel");
 
-  if (store.ReadFlag("Music")) state.SoundOff = 1;
-  if (store.ReadFlag("Rating")) state.HideRating = 1;
-  if (store.ReadFlag("Speed")) state.KeepSpeed = 1;
+  if (store.ReadFlag("Music")) settings.SoundOff = 1;
+  if (store.ReadFlag("Rating")) settings.HideRating = 1;
+  if (store.ReadFlag("Speed")) settings.KeepSpeed = 1;
 
   store.CloseKey();
   store.OpenGameStore(false);
-  return screen;
+  return settings;
 }
 
-void ReloadCompLevel(GameStore& store, GameState& state) {
+int ReloadCompLevel(GameStore& store) {
   store.OpenGameStore(false);
   store.OpenKey(kUserToolsKey, false);
-  state.CompLevel = store.ReadInt("CompLevel");
+  const int level = store.ReadInt("CompLevel");
   store.OpenGameStore(false);
+  return level;
 }
 
 }  // namespace kap

@@ -1,31 +1,37 @@
 #pragma once
 
 #include "bridge/game_store.h"
-#include "core/display_model.h"
-#include "core/game_state.h"
-#include "core/seams/display_mode.h"
+#include "persistence/display_mode.h"
 
 namespace kap {
 
-// What the start-up learns about the desktop, kept by the main window.
-struct ScreenSettings {
+// The six true/false preferences of "UserTools", created together as false.
+inline constexpr const char* kUserToolsFlags[] = {"Rating", "Speed", "Resaving",
+                                                  "Animation", "Music", "Screen"};
+
+// What the start-up makes of the preferences.
+struct Settings {
+  // Copied into the game state.
+  int Variant = 2;
+  int CompLevel = 2;
+  int SoundOff = 0;
+  int HideRating = 0;
+  int KeepSpeed = 0;
+  // Kept by the main window.
   int DisplayChanged = 0;  // 1 when "Screen" was false at start-up
   int ScreenWidth = 0;
   int ScreenHeight = 0;
+  // The main window gets a fixed dialog border and fills the screen.
+  bool TakeOverWindow = false;
 };
 
-// The six true/false preferences of "UserTools", created together as false.
-inline constexpr const char* kUserToolsFlags[] = {"Rating",    "Speed", "Resaving",
-                                                  "Animation", "Music", "Screen"};
-
 // The start-up step that reads the preferences: creates "UserTools" with its
-// defaults when missing, takes over the display unless "Screen" is set, and
-// copies the flags into the game state. Leaves the store on the game key.
-ScreenSettings LoadSettings(GameStore& store, DisplayModeService& display_mode, GameState& state,
-                            DisplayModel& display);
+// defaults when missing and takes over the display unless "Screen" is set.
+// Leaves the store on the game key.
+Settings LoadSettings(GameStore& store, DisplayModeService& display_mode);
 
 // Reads "CompLevel" from "UserTools" again, as every new game does, and
 // reopens the game key without creating it.
-void ReloadCompLevel(GameStore& store, GameState& state);
+int ReloadCompLevel(GameStore& store);
 
 }  // namespace kap

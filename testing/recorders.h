@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/seams/dialogs.h"
-#include "core/seams/display_mode.h"
+#include "persistence/display_mode.h"
 #include "core/seams/sound.h"
 
 namespace kap::testing {

@@ -3,7 +3,7 @@
 #include "core/board.h"
 #include "core/display_model.h"
 #include "core/game_state.h"
-#include "core/runtime_error.h"
+#include "bridge/runtime_error.h"
 
 namespace kap {
 namespace {

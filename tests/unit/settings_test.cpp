@@ -12,9 +12,9 @@ class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() { EnsureGameKey(store_); }
 
-  ScreenSettings Load(ScreenSize desktop) {
+  Settings Load(ScreenSize desktop) {
     mode_ = std::make_unique<testing::FakeDisplayMode>(desktop);
-    return LoadSettings(store_, *mode_, state_, display_);
+    return LoadSettings(store_, *mode_);
   }
 
   void SetUserTool(const char* name, int value) {
@@ -27,22 +27,19 @@ class SettingsTest : public ::testing::Test {
   testing::TempDir dir_;
   GameStore store_;
   std::unique_ptr<testing::FakeDisplayMode> mode_;
-  GameState state_;
-  DisplayModel display_;
 };
 
 TEST_F(SettingsTest, FirstStartCreatesTheDefaultsAndTakesOverTheDisplay) {
-  const ScreenSettings screen = Load({1280, 1024});
-  EXPECT_EQ(screen.DisplayChanged, 1);
-  EXPECT_EQ(screen.ScreenWidth, 1280);
-  EXPECT_EQ(screen.ScreenHeight, 1024);
+  const Settings settings = Load({1280, 1024});
+  EXPECT_EQ(settings.DisplayChanged, 1);
+  EXPECT_EQ(settings.ScreenWidth, 1280);
+  EXPECT_EQ(settings.ScreenHeight, 1024);
   ASSERT_EQ(mode_->applied.size(), 1u);
   EXPECT_EQ(mode_->applied[0], (ScreenSize{1024, 768}));
-  EXPECT_TRUE(display_.window.fixed_dialog_border);
-  EXPECT_TRUE(display_.window.fills_screen);
-  EXPECT_EQ(state_.Variant, 2);
-  EXPECT_EQ(state_.CompLevel, 2);
-  EXPECT_EQ(state_.SoundOff, 0);
+  EXPECT_TRUE(settings.TakeOverWindow);
+  EXPECT_EQ(settings.Variant, 2);
+  EXPECT_EQ(settings.CompLevel, 2);
+  EXPECT_EQ(settings.SoundOff, 0);
 
   EXPECT_EQ(store_.CurrentKeyPath(), "SYSTEM\\CurrentControlSet\\Control\\Kapitalia");
   ASSERT_TRUE(store_.OpenKey(kUserToolsKey, false));
@@ -60,18 +57,17 @@ TEST_F(SettingsTest, TheModeChangesOnlyWhenBothDimensionsDiffer) {
   } cases[] = {
       {{1024, 768}, false}, {{1024, 600}, false}, {{800, 768}, false}, {{1920, 1080}, true}};
   for (const auto& c : cases) {
-    display_ = {};
-    Load(c.desktop);
+    const Settings settings = Load(c.desktop);
     EXPECT_EQ(mode_->tested.size(), c.changed ? 1u : 0u) << c.desktop.width;
-    EXPECT_TRUE(display_.window.fills_screen) << "the window fills the screen either way";
+    EXPECT_TRUE(settings.TakeOverWindow) << "the window fills the screen either way";
   }
 }
 
 TEST_F(SettingsTest, AFailedModeChangeKeepsGoing) {
   mode_ = std::make_unique<testing::FakeDisplayMode>(ScreenSize{1600, 900});
   mode_->test_result = false;
-  const ScreenSettings screen = LoadSettings(store_, *mode_, state_, display_);
-  EXPECT_EQ(screen.DisplayChanged, 1);
+  const Settings settings = LoadSettings(store_, *mode_);
+  EXPECT_EQ(settings.DisplayChanged, 1);
   EXPECT_TRUE(mode_->applied.empty()) << "a mode that fails its test is never applied";
 }
 
@@ -83,21 +79,18 @@ TEST_F(SettingsTest, PreferencesBecomeRunTimeFlags) {
   SetUserTool("Speed", 1);
   SetUserTool("Variant", 4);
   SetUserTool("CompLevel", 3);
-  state_ = {};
-  display_ = {};
-  const ScreenSettings screen = Load({1280, 1024});
-  EXPECT_EQ(screen.DisplayChanged, 0);
+  const Settings settings = Load({1280, 1024});
+  EXPECT_EQ(settings.DisplayChanged, 0);
   EXPECT_TRUE(mode_->tested.empty());
-  EXPECT_FALSE(display_.window.fills_screen);
-  EXPECT_EQ(state_.SoundOff, 1);
-  EXPECT_EQ(state_.HideRating, 1);
-  EXPECT_EQ(state_.KeepSpeed, 1);
-  EXPECT_EQ(state_.Variant, 4);
-  EXPECT_EQ(state_.CompLevel, 3);
+  EXPECT_FALSE(settings.TakeOverWindow);
+  EXPECT_EQ(settings.SoundOff, 1);
+  EXPECT_EQ(settings.HideRating, 1);
+  EXPECT_EQ(settings.KeepSpeed, 1);
+  EXPECT_EQ(settings.Variant, 4);
+  EXPECT_EQ(settings.CompLevel, 3);
 
   SetUserTool("CompLevel", 1);
-  ReloadCompLevel(store_, state_);
-  EXPECT_EQ(state_.CompLevel, 1);
+  EXPECT_EQ(ReloadCompLevel(store_), 1);
   EXPECT_EQ(store_.CurrentKeyPath(), "SYSTEM\\CurrentControlSet\\Control\\Kapitalia");
 }
 
@@ -108,7 +101,6 @@ TEST_F(SettingsTest, ALostFlagIsRecreatedAsFalse) {
   store_.OpenKey(kUserToolsKey, false);
   store_.WriteText("Music", "ignored");  // a value of the wrong kind stays an error
   store_.OpenGameStore(false);
-  state_ = {};
   EXPECT_THROW(Load({1024, 768}), StoreError);
 
   testing::TempDir fresh;
@@ -117,10 +109,7 @@ TEST_F(SettingsTest, ALostFlagIsRecreatedAsFalse) {
   store.OpenKey(kUserToolsKey, true);
   store.WriteInt("Rating", 1);  // the other five are missing
   testing::FakeDisplayMode mode({1024, 768});
-  GameState state;
-  DisplayModel display;
-  LoadSettings(store, mode, state, display);
-  EXPECT_EQ(state.HideRating, 1);
+  EXPECT_EQ(LoadSettings(store, mode).HideRating, 1);
   store.OpenKey(kUserToolsKey, false);
   for (const char* flag : {"Speed", "Resaving", "Animation", "Music", "Screen"}) {
     EXPECT_EQ(store.ReadInt(flag), 0) << flag;

@@ -1,9 +1,9 @@
-#include "core/text_numbers.h"
+#include "persistence/text_numbers.h"
 
 #include <charconv>
 #include <string>
 
-#include "core/runtime_error.h"
+#include "bridge/runtime_error.h"
 
 namespace kap {
 

@@ -1,4 +1,4 @@
-#include "core/seams/display_mode.h"
+#include "persistence/display_mode.h"
 
 namespace kap {
 

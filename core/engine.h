@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bridge/game_store.h"
+#include "core/display_model.h"
+#include "core/engine_services.h"
+#include "core/game_state.h"
+
+namespace kap {
+
+// How a turn ended, for the detention rule of the police cell.
+enum class TurnEnd { Throw, Buy, SellFirm, Branch, Shop, SellMonopoly };
+
+inline constexpr const char* kRecordsFile = "saves/records.rec";
+inline constexpr const char* kShowUserFile = "saves/showuser.mem";
+inline constexpr const char* kSaveListFile = "saves/SaveList.slt";
+inline constexpr const char* kComputerName = "Компьютер";
+
+// The rules of the game core: new game and turn cycle, dice and movement,
+// landing, game end and records, and the store publications. It owns the
+// game state and the display model, as the main window did, and works only
+// through its services.
+class Engine : public TimerSink {
+ public:
+  Engine(EngineServices services, std::filesystem::path store_file);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  void SetHooks(TurnHooks* hooks) { hooks_ = hooks; }
+  // The handle passed to modules as the owner window.
+  void SetMainWindow(std::uint32_t handle) { main_window_ = handle; }
+  std::uint32_t MainWindow() const { return main_window_; }
+
+  GameState& State() { return state_; }
+  const GameState& State() const { return state_; }
+  DisplayModel& Display() { return display_; }
+  const DisplayModel& Display() const { return display_; }
+  GameStore& Store();
+  EngineServices& Services() { return services_; }
+  TurnHooks& Hooks();
+
+  // Runs a handler the way a click or a timer enters the program: a failure
+  // abandons it and reaches the user in the error box.
+  void Entry(const std::function<void()>& handler);
+
+  // Start-up after the settings were read: starts the figure publication and
+  // prepares the first game.
+  void StartUp();
+
+  // Turn cycle
+  void StartNewGame();
+  void ResetGame();
+  void EndTurn(int player, TurnEnd how);
+  void GiveTurn(int player);
+  void ForcedSale(int player);
+  void PublishActivePlayer();
+  void DisableAllActions();
+  void StartFinalPhase();
+  void GameClock();
+
+  // Dice and movement
+  void ThrowDie(int player);
+  void MoveToken(int player);
+  void StopDie(int player);
+
+  // Landing
+  void ResolveLanding(int player);
+  void LotteryEvent(int player);
+  void DrawSurprise(int player);
+
+  // Game end
+  void FinalCountdownTick();
+  void FinalCount();
+  void DeclareWinner();
+  void Bankruptcy(int loser);
+  void EndGameByUser();
+  void UpdateRatingBars();
+
+  // Publications
+  void PublishFigures();
+  void PublishGameInfo();
+
+  // TimerSink
+  void OnTimer(TimerId timer) override;
+
+  // Helpers shared with the actions.
+  void Effect(const char* file);
+  void Voice(const char* file);
+  void Wait(int ms) { services_.pacing.PumpingDelay(ms); }
+  void CallModule(ModuleId id, std::uint32_t owner);
+  void SetPoliceHold(int player, Int value);
+  void AddMoney(int player, std::int64_t cash, std::int64_t capital);
+  void ShowFigures();
+  // Greys or offers one action image of a player.
+  void SetActionImage(int player, Action action, bool offered);
+  // The speed slider's change event.
+  void SetSpeedSlider(int value);
+  std::string GameClockText() const;
+
+ private:
+  void RollDieStep(DieId die);
+  void StartRolling(DieId die);
+  void StopRolling(DieId die);
+  void StepToken(int player, int dx, int dy);
+  void ReadRecordMark();
+
+  EngineServices services_;
+  std::filesystem::path store_file_;
+  std::unique_ptr<GameStore> store_;
+  TurnHooks* hooks_ = nullptr;
+  std::uint32_t main_window_ = 1;
+  GameState state_;
+  DisplayModel display_;
+  int lottery_faces_[2] = {1, 1};
+};
+
+}  // namespace kap
