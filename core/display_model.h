@@ -139,6 +139,7 @@ struct DisplayModel {
   ScrollingPanelView scrolling_panel;  // SecretPanel1
   WindowView window;
   bool board_animation = false;  // RxSwitch4
+  bool board_animating = false;  // the animated pictures run
   bool music = false;            // RxSwitch1
   bool operator==(const DisplayModel&) const = default;
 };

@@ -11,6 +11,7 @@
 #include "core/display_model.h"
 #include "core/engine_services.h"
 #include "core/game_state.h"
+#include "persistence/settings.h"
 
 namespace kap {
 
@@ -50,6 +51,9 @@ class Engine : public TimerSink {
   // abandons it and reaches the user in the error box.
   void Entry(const std::function<void()>& handler);
 
+  // Copies what the start-up made of the preferences into the game.
+  void ApplySettings(const Settings& settings);
+  const Settings& CurrentSettings() const { return settings_; }
   // Start-up after the settings were read: starts the figure publication and
   // prepares the first game.
   void StartUp();
@@ -118,7 +122,7 @@ class Engine : public TimerSink {
   std::uint32_t main_window_ = 1;
   GameState state_;
   DisplayModel display_;
-  int lottery_faces_[2] = {1, 1};
+  Settings settings_;
 };
 
 }  // namespace kap

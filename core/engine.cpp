@@ -1,0 +1,209 @@
+#include "core/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/board.h"
+
+namespace kap {
+
+Engine::Engine(EngineServices services, std::filesystem::path store_file)
+    : services_(services), store_file_(std::move(store_file)) {
+  services_.pacing.SetTimerSink(this);
+  for (int p = 1; p <= 2; ++p) {
+    state_.Position[p] = 1;
+    display_.players[p].token = TokenPlace(p, 1);
+    display_.players[p].rating.visible = true;
+    for (const auto& spec : kActionImages) SetActionImage(p, spec.action, false);
+  }
+  state_.StepDelay = display_.speed_slider;
+}
+
+Engine::~Engine() { services_.pacing.SetTimerSink(nullptr); }
+
+GameStore& Engine::Store() {
+  if (!store_) {
+    store_ = std::make_unique<GameStore>(store_file_);
+    store_->OpenGameStore(true);
+  }
+  return *store_;
+}
+
+TurnHooks& Engine::Hooks() {
+  if (hooks_ == nullptr) throw RuntimeError("the player actions are not connected");
+  return *hooks_;
+}
+
+void Engine::Entry(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    services_.dialogs.ErrorBox(error.what());
+  }
+}
+
+void Engine::ApplySettings(const Settings& settings) {
+  settings_ = settings;
+  state_.Variant = settings.Variant;
+  state_.CompLevel = settings.CompLevel;
+  state_.SoundOff = settings.SoundOff;
+  state_.HideRating = settings.HideRating;
+  state_.KeepSpeed = settings.KeepSpeed;
+  if (settings.TakeOverWindow) {
+    display_.window.fixed_dialog_border = true;
+    display_.window.fills_screen = true;
+  }
+}
+
+void Engine::StartUp() {
+  services_.pacing.StartTimer(TimerId::PublishFigures, 100);
+  ResetGame();
+}
+
+void Engine::OnTimer(TimerId timer) {
+  Entry([&] {
+    switch (timer) {
+      case TimerId::PublishFigures:
+        PublishFigures();
+        break;
+      case TimerId::PublishGameInfo:
+        PublishGameInfo();
+        break;
+      case TimerId::GameClock:
+        GameClock();
+        break;
+      case TimerId::FinalCountdown:
+        FinalCountdownTick();
+        break;
+      case TimerId::UpdatePoll:
+        break;  // the update check belongs to the shell
+      case TimerId::Die1Roll:
+        RollDieStep(DieId::Player1);
+        break;
+      case TimerId::Die2Roll:
+        RollDieStep(DieId::Player2);
+        break;
+      case TimerId::Lottery1Roll:
+        RollDieStep(DieId::Lottery1);
+        break;
+      case TimerId::Lottery2Roll:
+        RollDieStep(DieId::Lottery2);
+        break;
+    }
+  });
+}
+
+void Engine::Effect(const char* file) {
+  if (state_.SoundOff == 0) services_.sound.PlayEffect(file);
+}
+
+void Engine::Voice(const char* file) {
+  if (state_.SoundOff == 0) services_.sound.PlayVoice(file);
+}
+
+void Engine::CallModule(ModuleId id, std::uint32_t owner) { services_.modules.Call(id, owner); }
+
+void Engine::SetPoliceHold(int player, Int value) {
+  state_.PoliceHold[player] = value;
+  Store().WriteInt(player == 1 ? "Polic1" : "Polic2", value);
+}
+
+void Engine::AddMoney(int player, std::int64_t cash, std::int64_t capital) {
+  state_.Cash[player] = WrapMoney(state_.Cash[player] + cash);
+  state_.Capital[player] = WrapMoney(state_.Capital[player] + capital);
+}
+
+void Engine::ShowFigures() {
+  for (int p = 1; p <= 2; ++p) {
+    display_.players[p].cash = std::to_string(state_.Cash[p]);
+    display_.players[p].capital = std::to_string(state_.Capital[p]);
+  }
+}
+
+void Engine::SetActionImage(int player, Action action, bool offered) {
+  ImageView& image = display_.players[player].actions[static_cast<int>(action)];
+  image.file = ActionImageFile(action, offered ? ImageForm::Offered : ImageForm::Grey, player);
+  image.enabled = offered;
+}
+
+void Engine::SetSpeedSlider(int value) {
+  // The slider's range is 101..300 in steps of 20 from its minimum.
+  value = std::clamp(value, 101, 300);
+  value = 101 + (value - 101) / 20 * 20;
+  display_.speed_slider = value;
+  state_.StepDelay = value;
+}
+
+std::string Engine::GameClockText() const {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", state_.ClockHours, state_.ClockMinutes,
+                state_.ClockSeconds);
+  return text;
+}
+
+namespace {
+
+TimerId RollTimer(DieId die) {
+  switch (die) {
+    case DieId::Player1:
+      return TimerId::Die1Roll;
+    case DieId::Player2:
+      return TimerId::Die2Roll;
+    case DieId::Lottery1:
+      return TimerId::Lottery1Roll;
+    case DieId::Lottery2:
+      break;
+  }
+  return TimerId::Lottery2Roll;
+}
+
+// Two successive faces of a rolling die always differ.
+int NextFace(int shown, int drawn) {
+  if (drawn != shown) return drawn;
+  return drawn == 1 ? 2 : drawn - 1;
+}
+
+int& DieFace(DisplayModel& display, DieId die) {
+  switch (die) {
+    case DieId::Player1:
+      return display.players[1].die.face;
+    case DieId::Player2:
+      return display.players[2].die.face;
+    case DieId::Lottery1:
+      return display.lottery.face1;
+    case DieId::Lottery2:
+      break;
+  }
+  return display.lottery.face2;
+}
+
+}  // namespace
+
+void Engine::RollDieStep(DieId die) {
+  int& face = DieFace(display_, die);
+  face = NextFace(face, services_.dice.Draw(die));
+}
+
+void Engine::StartRolling(DieId die) {
+  RollDieStep(die);
+  if (die == DieId::Player1 || die == DieId::Player2) {
+    display_.players[die == DieId::Player1 ? 1 : 2].die.rolling = true;
+  } else {
+    display_.lottery.rolling = true;
+  }
+  services_.pacing.StartTimer(RollTimer(die), 75);
+}
+
+void Engine::StopRolling(DieId die) {
+  services_.pacing.StopTimer(RollTimer(die));
+  int& face = DieFace(display_, die);
+  face = services_.dice.Settle(die, face);
+  if (die == DieId::Player1 || die == DieId::Player2) {
+    display_.players[die == DieId::Player1 ? 1 : 2].die.rolling = false;
+  } else if (!services_.pacing.TimerRunning(TimerId::Lottery1Roll) &&
+             !services_.pacing.TimerRunning(TimerId::Lottery2Roll)) {
+    display_.lottery.rolling = false;
+  }
+}
+
+}  // namespace kap

@@ -1,0 +1,62 @@
+// The two 100 ms publications that keep the store's mirrors of the game
+// current for the modules, and the owed amounts the rules read.
+#include <initializer_list>
+#include <utility>
+
+#include "core/engine.h"
+#include "persistence/text_numbers.h"
+
+namespace kap {
+
+namespace {
+
+// Writes one tick's values in one transaction. A store busy with another
+// writer skips the tick instead of holding up the window.
+void WriteTick(GameStore& store,
+               std::initializer_list<std::pair<const char*, std::int32_t>> values) {
+  StoreTransaction batch(store);
+  if (!batch.Active()) return;
+  for (const auto& [name, value] : values) store.WriteInt(name, value);
+  batch.Commit();
+}
+
+}  // namespace
+
+void Engine::PublishFigures() {
+  GameStore& store = Store();
+  for (int p = 1; p <= 2; ++p) {
+    if (state_.LoanActive[p] == 0) display_.players[p].owed = "нет";
+  }
+  const std::string& owed2 = display_.players[2].owed;
+  const std::int32_t owed_shown = owed2 == "нет" ? 0 : ParseWholeNumber(owed2);
+  ShowFigures();
+  WriteTick(store, {{"SpeedMov", display_.speed_slider},
+                    {"Kredit", state_.LoanAmount[2]},
+                    {"KreditDolg", owed_shown},
+                    {"NAL1", state_.Cash[1]},
+                    {"NAL2", state_.Cash[2]},
+                    {"KAP1", state_.Capital[1]},
+                    {"KAP2", state_.Capital[2]}});
+  for (int p = 1; p <= 2; ++p) {
+    if (state_.LoanActive[p] == 1) {
+      state_.LoanOwed[p] = WrapMoney(std::int64_t{state_.LoanAmount[p]} + state_.LoanDebt[p]);
+      display_.players[p].owed = std::to_string(state_.LoanOwed[p]);
+    }
+  }
+}
+
+void Engine::PublishGameInfo() {
+  UpdateRatingBars();
+  const bool computer_loan = state_.LoanActive[2] == 1 && state_.VsComputer == 1;
+  if (state_.HideRating == 1) {
+    display_.players[1].rating.visible = display_.players[2].rating.visible = false;
+  }
+  const bool no_submission = state_.VsComputer == 1 && state_.CompLevel == 1;
+  WriteTick(Store(), {{"CompKredit", computer_loan ? 1 : 0},
+                      {"ScreenLeftPos", display_.window.left},
+                      {"ScreenTopPos", display_.window.top},
+                      {"Gamer", state_.ActivePlayer},
+                      {"SendRec", no_submission ? 0 : 1}});
+}
+
+}  // namespace kap
