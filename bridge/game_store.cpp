@@ -10,7 +10,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 1000;
 constexpr int kApplicationId = 0x4B41504C;  // "KAPL": marks a file as our store
 
-enum Slot { kFindKey, kInsertKey, kLookUp, kUpsert };
+enum Slot { kFindKey, kInsertKey, kLookUp, kUpsert, kNames };
 
 // Resets a statement when the scope that used it ends, so a reused statement
 // never holds a read snapshot or a lock between calls.
@@ -213,6 +213,20 @@ int GameStore::LookUp(std::string_view name, sqlite3_stmt** row) const {
     throw StoreError(Quoted("Failed to get data for", name));
   }
   return 0;
+}
+
+std::vector<std::string> GameStore::ValueNames() const {
+  sqlite3_stmt* st =
+      Prepared(kNames, "SELECT name FROM store_values WHERE key=?1 ORDER BY name COLLATE NOCASE");
+  ResetOnExit reset{st};
+  sqlite3_bind_int64(st, 1, current_key_);
+  std::vector<std::string> names;
+  int rc = 0;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  }
+  if (rc != SQLITE_DONE && IsFileFault(rc)) FailFile("ошибка чтения", rc);
+  return names;
 }
 
 bool GameStore::HasValue(std::string_view name) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/store_error.h"
 
@@ -48,6 +49,8 @@ class GameStore {
   std::string CurrentKeyPath() const;           // e.g. "SYSTEM\CurrentControlSet"
 
   bool HasValue(std::string_view name) const;
+  // The names of the current key's values, in name order (for tools).
+  std::vector<std::string> ValueNames() const;
   std::int32_t ReadInt(std::string_view name) const;
   bool ReadFlag(std::string_view name) const;
   std::string ReadText(std::string_view name) const;  // missing reads as ""
@@ -84,7 +87,7 @@ class GameStore {
   sqlite3* db_ = nullptr;
   std::int64_t current_key_ = 0;  // 0 is the hive's root
   std::string current_path_;
-  mutable sqlite3_stmt* statements_[8] = {};
+  mutable sqlite3_stmt* statements_[8] = {};  // reused, by Slot
 };
 
 // Groups several writes of one accessor into one transaction. When the store

@@ -102,6 +102,10 @@ std::vector<std::string> ReadPlainLines(const std::filesystem::path& file) {
   return lines;
 }
 
+std::vector<std::string> ReadPlainLinesUtf8(const std::filesystem::path& file) {
+  return SplitLines(ReadFileBytes(file));
+}
+
 std::size_t CountPlainLines(const std::filesystem::path& file) {
   return SplitLines(ReadFileBytes(file)).size();
 }

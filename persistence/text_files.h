@@ -20,6 +20,8 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
 // The lines of a plain Windows-1251 text file in UTF-8. Lines end at CR LF,
 // LF or CR; a final line break does not start another line.
 std::vector<std::string> ReadPlainLines(const std::filesystem::path& file);
+// The lines of a plain UTF-8 text file (the project's own sources of data).
+std::vector<std::string> ReadPlainLinesUtf8(const std::filesystem::path& file);
 // Counts the lines of a plain text file as ReadPlainLines would.
 std::size_t CountPlainLines(const std::filesystem::path& file);
 

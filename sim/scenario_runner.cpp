@@ -1,0 +1,465 @@
+#include "sim/scenario_runner.h"
+
+#include <charconv>
+#include <map>
+
+#include "core/board.h"
+#include "core/records.h"
+#include "persistence/scrambler.h"
+#include "core/invariants.h"
+#include "core/state_fields.h"
+#include "persistence/settings.h"
+#include "sim/display_facts.h"
+
+namespace kap::sim {
+
+namespace {
+
+int Number(const ScriptLine& line, std::size_t index) {
+  if (index >= line.words.size()) throw ScriptError(line.number, "missing number");
+  const std::string& text = line.words[index].text;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || line.words[index].quoted) {
+    throw ScriptError(line.number, "\"" + text + "\" is not a whole number");
+  }
+  return value;
+}
+
+const std::string& WordAt(const ScriptLine& line, std::size_t index, const char* what) {
+  if (index >= line.words.size()) throw ScriptError(line.number, std::string("missing ") + what);
+  return line.words[index].text;
+}
+
+void RequireCount(const ScriptLine& line, std::size_t count) {
+  if (line.words.size() != count) {
+    throw ScriptError(line.number, "\"" + line.words[0].text + "\" takes " +
+                                       std::to_string(count - 1) + " argument(s)");
+  }
+}
+
+int Player(const ScriptLine& line, std::size_t index) {
+  const int p = Number(line, index);
+  if (p != 1 && p != 2) throw ScriptError(line.number, "player must be 1 or 2");
+  return p;
+}
+
+const std::map<std::string, Action>& ActionNames() {
+  static const std::map<std::string, Action> names = {
+      {"throw", Action::Throw},       {"buy", Action::Buy},
+      {"branch", Action::Branch},     {"shop", Action::Shop},
+      {"sell", Action::Sell},         {"sellmono", Action::SellMonopoly},
+      {"loan", Action::TakeLoan},     {"repay", Action::Repay},
+      {"transfer", Action::Transfer}, {"time", Action::BuyTime},
+  };
+  return names;
+}
+
+Action ActionNamed(const ScriptLine& line, std::size_t index) {
+  const std::string& name = WordAt(line, index, "action");
+  const auto found = ActionNames().find(name);
+  if (found == ActionNames().end()) throw ScriptError(line.number, "unknown action " + name);
+  return found->second;
+}
+
+ModuleId ModuleNamed(const ScriptLine& line, const std::string& name) {
+  if (name == "poker") return ModuleId::CardRoom;
+  const ModuleSpec* spec = FindModule(name);
+  if (spec == nullptr) throw ScriptError(line.number, "unknown module " + name);
+  return spec->id;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const unsigned char ch : text) {
+    switch (ch) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (ch < 0x20) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\u%04x", ch);
+          out += hex;
+        } else {
+          out += static_cast<char>(ch);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+int ScenarioRunner::Run(const std::vector<ScriptLine>& lines) {
+  try {
+    for (const ScriptLine& line : lines) Execute(line);
+  } catch (const ScriptError& error) {
+    out_ << "line " << error.Line() << ": script error: " << error.what() << '\n';
+    return 2;
+  }
+  // A run-time failure nobody expected is a failure of the scenario.
+  const auto& boxes = game_.dialogs.boxes;
+  for (std::size_t i = box_mark_; i < boxes.size(); ++i) {
+    if (boxes[i].error) {
+      out_ << "end: unexpected error box: " << boxes[i].text << '\n';
+      ++failures_;
+    }
+  }
+  return failures_ == 0 ? 0 : 1;
+}
+
+void ScenarioRunner::Fail(const ScriptLine& line, const std::string& what) {
+  out_ << "line " << line.number << ": " << what << '\n';
+  ++failures_;
+}
+
+void ScenarioRunner::CheckInvariantsAfter(const ScriptLine& line) {
+  for (const std::string& violation : CheckInvariants(game_.GetEngine().State())) {
+    Fail(line, "invariant broken: " + violation);
+  }
+}
+
+void ScenarioRunner::Execute(const ScriptLine& line) {
+  const std::string& command = line.words[0].text;
+  Engine& engine = game_.GetEngine();
+  if (command == "new") {
+    New(line);
+    CheckInvariantsAfter(line);
+  } else if (command == "set") {
+    Set(line);
+  } else if (command == "place") {
+    // place P CELL: puts a token on a cell, picture included.
+    RequireCount(line, 3);
+    const int player = Player(line, 1);
+    const int cell = Number(line, 2);
+    if (!IsValidCell(cell)) throw ScriptError(line.number, "a cell is 1..42");
+    engine.State().Position[player] = cell;
+    engine.Display().players[player].token = TokenPlace(player, cell);
+  } else if (command == "own") {
+    Own(line);
+  } else if (command == "store") {
+    RequireCount(line, 3);
+    const Word& value = line.words[2];
+    if (value.quoted) {
+      engine.Store().WriteText(line.words[1].text, value.text);
+    } else {
+      engine.Store().WriteInt(line.words[1].text, Number(line, 2));
+    }
+  } else if (command == "dice") {
+    RequireCount(line, 3);
+    const int face = Number(line, 2);
+    if (face < 1 || face > 6) throw ScriptError(line.number, "a die face is 1..6");
+    game_.dice.QueueFace(Player(line, 1) == 1 ? DieId::Player1 : DieId::Player2, face);
+  } else if (command == "lotto") {
+    RequireCount(line, 3);
+    for (std::size_t i = 1; i <= 2; ++i) {
+      const int face = Number(line, i);
+      if (face < 1 || face > 6) throw ScriptError(line.number, "a die face is 1..6");
+      game_.dice.QueueFace(i == 1 ? DieId::Lottery1 : DieId::Lottery2, face);
+    }
+  } else if (command == "draws") {
+    if (line.words.size() < 2) throw ScriptError(line.number, "draws needs values");
+    for (std::size_t i = 1; i < line.words.size(); ++i) game_.draws.Queue(Number(line, i));
+  } else if (command == "seed") {
+    RequireCount(line, 2);
+    const auto seed = static_cast<std::uint32_t>(Number(line, 1));
+    game_.draws.Seed(seed);
+    game_.dice.Seed(seed);
+  } else if (command == "answer") {
+    Answer(line);
+  } else if (command == "click") {
+    Click(line);
+    CheckInvariantsAfter(line);
+  } else if (command == "wait") {
+    RequireCount(line, 2);
+    const int ms = Number(line, 1);
+    if (ms < 0) throw ScriptError(line.number, "wait needs a non-negative time");
+    game_.clock.PumpingDelay(ms);
+    CheckInvariantsAfter(line);
+  } else if (command == "expect") {
+    Expect(line);
+  } else if (command == "dump") {
+    Dump();
+  } else {
+    throw ScriptError(line.number, "unknown command " + command);
+  }
+}
+
+void ScenarioRunner::New(const ScriptLine& line) {
+  bool computer = false;
+  int level = 0;
+  int first = 1;
+  std::string name1 = "Игрок 1";
+  std::string name2;
+  for (std::size_t i = 1; i < line.words.size(); ++i) {
+    const std::string& option = line.words[i].text;
+    if (option == "computer") {
+      computer = true;
+      level = Number(line, ++i);
+      if (level < 1 || level > 3) throw ScriptError(line.number, "computer level is 1..3");
+    } else if (option == "first") {
+      first = Player(line, ++i);
+    } else if (option == "names") {
+      name1 = WordAt(line, ++i, "name of player 1");
+      name2 = WordAt(line, ++i, "name of player 2");
+    } else {
+      throw ScriptError(line.number, "unknown option of new: " + option);
+    }
+  }
+  if (name2.empty()) name2 = computer ? kComputerName : "Игрок 2";
+  if (computer) {
+    GameStore settings;
+    settings.OpenGameStore(false);
+    settings.OpenKey(kUserToolsKey, true);
+    settings.WriteInt("CompLevel", level);
+  }
+  game_.modules->QueueAnswer(ModuleId::NewGameBox, {{"Computer", computer ? 1 : 0},
+                                                    {"Mon1", name1},
+                                                    {"Mon2", name2},
+                                                    {"Dice", first == 2 ? 1 : 0}});
+  game_.GetGame().ClickStart();
+}
+
+void ScenarioRunner::Set(const ScriptLine& line) {
+  RequireCount(line, 3);
+  Int* field = FindField(game_.GetEngine().State(), line.words[1].text);
+  if (field == nullptr) throw ScriptError(line.number, "no field " + line.words[1].text);
+  *field = Number(line, 2);
+}
+
+void ScenarioRunner::Own(const ScriptLine& line) {
+  // own P CELL plain|branch|shops [COUNT]: puts a firm into a player's hands
+  // with its display, as buying and building would leave it.
+  if (line.words.size() < 4 || line.words.size() > 5) {
+    throw ScriptError(line.number, "own P CELL plain|branch|shops [COUNT]");
+  }
+  const int player = Player(line, 1);
+  const int cell = Number(line, 2);
+  if (!IsValidCell(cell) || !IsFirm(cell)) throw ScriptError(line.number, "not a firm cell");
+  const std::string& level_name = line.words[3].text;
+  const int level = level_name == "plain" ? 1 : level_name == "branch" ? 2 : level_name == "shops" ? 3 : 0;
+  if (level == 0) throw ScriptError(line.number, "level is plain, branch or shops");
+  const int shops = line.words.size() == 5 ? Number(line, 4) : (level == 3 ? 1 : 0);
+  if (shops < 0 || shops > 10 || (level != 3 && shops != 0)) {
+    throw ScriptError(line.number, "shops 0..10, only at level shops");
+  }
+  GameState& state = game_.GetEngine().State();
+  DisplayModel& display = game_.GetEngine().Display();
+  if (state.CellState[cell] == 0) state.FirmsBought += 1;
+  state.CellState[cell] = StateFor(player, level);
+  state.ShopCount[cell] = shops;
+  const Money price = NominalPrice(cell);
+  PaintCellFrame(display, cell, player == 1 ? kColourLime : kColourRed);
+  ShowBranchMark(display, cell, level >= 2);
+  SetShopBar(display, cell, shops);
+  SetChargeLabel(display, cell,
+                 level == 1 ? price / 4 : level == 2 ? price / 2 : std::int64_t{price} * shops);
+  const int group = GroupOfCell(cell);
+  bool all = true;
+  for (int c : GroupCells(group)) all = all && Owner(state.CellState[c]) == player;
+  if (all) state.GroupMonopoly[group] = 1;
+}
+
+void ScenarioRunner::Answer(const ScriptLine& line) {
+  const ModuleId id = ModuleNamed(line, WordAt(line, 1, "module"));
+  std::vector<testing::ScriptedModules::Write> writes;
+  for (std::size_t i = 2; i < line.words.size(); ++i) {
+    const std::string& pair = line.words[i].text;
+    const auto eq = pair.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      throw ScriptError(line.number, "answer values are NAME=VALUE");
+    }
+    const std::string name = pair.substr(0, eq);
+    const std::string value = pair.substr(eq + 1);
+    if (line.words[i].quoted) {
+      throw ScriptError(line.number, "write NAME=\"text\" with the quotes after '='");
+    }
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      writes.push_back({name, value.substr(1, value.size() - 2)});
+    } else {
+      int number = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+      if (error != std::errc() || end != value.data() + value.size()) {
+        throw ScriptError(line.number, "\"" + value + "\" is neither a number nor quoted text");
+      }
+      writes.push_back({name, number});
+    }
+  }
+  game_.modules->QueueAnswer(id, std::move(writes));
+}
+
+void ScenarioRunner::Click(const ScriptLine& line) {
+  const std::string& what = WordAt(line, 1, "player or button");
+  Game& game = game_.GetGame();
+  if (what == "finish") {
+    RequireCount(line, 2);
+    game.ClickFinish();
+  } else if (what == "start") {
+    RequireCount(line, 2);
+    game.ClickStart();
+  } else if (what == "save" || what == "load" || what == "delete") {
+    throw ScriptError(line.number, "the " + what + " button is not built yet");
+  } else {
+    RequireCount(line, 3);
+    game.Click(Player(line, 1), ActionNamed(line, 2));
+  }
+}
+
+void ScenarioRunner::Expect(const ScriptLine& line) {
+  const std::string& what = WordAt(line, 1, "what to expect");
+  Engine& engine = game_.GetEngine();
+  auto compare = [&](const std::string& name, const std::string& expected,
+                     const std::string& actual) {
+    if (expected != actual) {
+      Fail(line, "expect " + name + ": expected \"" + expected + "\", got \"" + actual + "\"");
+    }
+  };
+  if (what == "store") {
+    RequireCount(line, 4);
+    const std::string& name = line.words[2].text;
+    const Word& value = line.words[3];
+    GameStore& store = engine.Store();
+    if (!store.HasValue(name)) {
+      Fail(line, "expect store " + name + ": the value does not exist");
+    } else if (value.quoted) {
+      compare("store " + name, value.text, store.ReadText(name));
+    } else {
+      compare("store " + name, std::to_string(Number(line, 3)),
+              std::to_string(store.ReadInt(name)));
+    }
+  } else if (what == "charge") {
+    RequireCount(line, 4);
+    const int cell = Number(line, 2);
+    if (!IsValidCell(cell) || !IsFirm(cell)) throw ScriptError(line.number, "not a firm cell");
+    compare("charge " + std::to_string(cell), std::to_string(Number(line, 3)),
+            engine.Display().cells[cell].charge_label);
+  } else if (what == "label") {
+    RequireCount(line, 4);
+    const std::string& name = line.words[2].text;
+    for (const auto& [fact, value] : DisplayFacts(engine.Display())) {
+      if (fact == name) return compare("label " + name, line.words[3].text, value);
+    }
+    throw ScriptError(line.number, "no display fact " + name);
+  } else if (what == "image") {
+    RequireCount(line, 5);
+    const int player = Player(line, 2);
+    const Action action = ActionNamed(line, 3);
+    compare("image " + std::to_string(player) + " " + line.words[3].text, line.words[4].text,
+            engine.Display().players[player].actions[static_cast<int>(action)].file);
+  } else if (what == "called") {
+    // expect called MODULE N: the module was called N times so far.
+    RequireCount(line, 4);
+    const ModuleId id = ModuleNamed(line, line.words[2].text);
+    int calls = 0;
+    for (const auto& call : game_.modules->calls) calls += call.id == id ? 1 : 0;
+    compare("called " + line.words[2].text, std::to_string(Number(line, 3)),
+            std::to_string(calls));
+  } else if (what == "owner") {
+    // expect owner MODULE HANDLE: the owner argument of the module's last call.
+    RequireCount(line, 4);
+    const ModuleId id = ModuleNamed(line, line.words[2].text);
+    std::string owner = "never called";
+    for (const auto& call : game_.modules->calls) {
+      if (call.id == id) owner = std::to_string(call.owner);
+    }
+    compare("owner " + line.words[2].text, std::to_string(Number(line, 3)), owner);
+  } else if (what == "record") {
+    // expect record N NAME CAPITAL: the N-th best record of the records table.
+    RequireCount(line, 5);
+    const int index = Number(line, 2);
+    if (index < 1 || index > kRecordCount) throw ScriptError(line.number, "record is 1..10");
+    const auto table = RecordsFromLines(LoadScrambledLines(kRecordsFile), kRecordsFile);
+    const Record& record = table[index - 1];
+    compare("record " + std::to_string(index), line.words[3].text + " " + line.words[4].text,
+            record.name + " " + record.capital);
+  } else if (what == "sound") {
+    RequireCount(line, 3);
+    const auto& played = game_.sound.played;
+    const std::string& file = line.words[2].text;
+    std::string heard;
+    bool found = false;
+    for (std::size_t i = sound_mark_; i < played.size(); ++i) {
+      heard += (heard.empty() ? "" : " ") + played[i].file;
+      found = found || played[i].file == file;
+    }
+    if (file == "none" ? !heard.empty() : !found) {
+      Fail(line, "expect sound " + file + ": played since the last check: [" + heard + "]");
+    }
+    sound_mark_ = played.size();
+  } else if (what == "box") {
+    RequireCount(line, 3);
+    const auto& boxes = game_.dialogs.boxes;
+    std::size_t i = box_mark_;
+    while (i < boxes.size() && boxes[i].text.find(line.words[2].text) == std::string::npos) ++i;
+    if (i == boxes.size()) {
+      std::string shown;
+      for (std::size_t j = box_mark_; j < boxes.size(); ++j) shown += " [" + boxes[j].text + "]";
+      Fail(line, "expect box: no box with \"" + line.words[2].text + "\"; shown:" + shown);
+    } else {
+      box_mark_ = i + 1;
+    }
+  } else {
+    RequireCount(line, 3);
+    GameState& state = engine.State();
+    if (what == "WinnerName" || what == "WinnerCapital") {
+      return compare(what, line.words[2].text,
+                     what == "WinnerName" ? state.WinnerName : state.WinnerCapital);
+    }
+    Int* field = FindField(state, what);
+    if (field == nullptr) throw ScriptError(line.number, "no field " + what);
+    compare(what, std::to_string(Number(line, 2)), std::to_string(*field));
+  }
+}
+
+void ScenarioRunner::Dump() { DumpJson(game_, out_); }
+
+void DumpJson(HeadlessGame& game, std::ostream& out) {
+  Engine& engine = game.GetEngine();
+  out << "{\n  \"state\": {";
+  bool first = true;
+  ForEachField(std::as_const(engine.State()), [&](const std::string& name, Int value) {
+    out << (first ? "\n" : ",\n") << "    " << JsonString(name) << ": " << value;
+    first = false;
+  });
+  out << ",\n    \"WinnerName\": " << JsonString(engine.State().WinnerName);
+  out << ",\n    \"WinnerCapital\": " << JsonString(engine.State().WinnerCapital);
+  out << "\n  },\n  \"display\": {";
+  first = true;
+  for (const auto& [name, value] : DisplayFacts(engine.Display())) {
+    out << (first ? "\n" : ",\n") << "    " << JsonString(name) << ": " << JsonString(value);
+    first = false;
+  }
+  out << "\n  },\n  \"store\": {";
+  GameStore& store = engine.Store();
+  first = true;
+  for (const std::string& name : store.ValueNames()) {
+    std::string value;
+    try {
+      value = std::to_string(store.ReadInt(name));
+    } catch (const StoreError&) {
+      try {
+        value = JsonString(store.ReadText(name));
+      } catch (const StoreError&) {
+        value = std::to_string(store.ReadTimeOfDay(name));
+      }
+    }
+    out << (first ? "\n" : ",\n") << "    " << JsonString(name) << ": " << value;
+    first = false;
+  }
+  out << "\n  },\n  \"virtual_ms\": " << game.clock.NowMs() << "\n}\n";
+}
+
+}  // namespace kap::sim
