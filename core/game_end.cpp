@@ -129,7 +129,7 @@ void Engine::EndGameByUser() {
 void Engine::UpdateRatingBars() {
   for (int p = 1; p <= 2; ++p) {
     BarView& bar = display_.players[p].rating;
-    bar.position = std::min(state_.Capital[p], bar.maximum);
+    bar.position = std::clamp(state_.Capital[p], 0, bar.maximum);
     if (state_.HideRating == 1) bar.visible = false;
   }
 }
