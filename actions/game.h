@@ -33,6 +33,16 @@ class Game {
   void ClickStart() {
     engine_.Entry([&] { engine_.StartNewGame(); });
   }
+  // "Сохранить игру", "Загрузить игру", "Удалить игру".
+  void ClickSave() {
+    engine_.Entry([&] { engine_.SpeedButton3Click(); });
+  }
+  void ClickLoad() {
+    engine_.Entry([&] { engine_.SpeedButton4Click(); });
+  }
+  void ClickDelete() {
+    engine_.Entry([&] { engine_.SpeedButton5Click(); });
+  }
   // "Завершить игру" and a click on the winner panel.
   void ClickFinish() {
     engine_.Entry([&] { engine_.EndGameByUser(); });

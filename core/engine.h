@@ -87,6 +87,12 @@ class Engine : public TimerSink {
   void EndGameByUser();
   void UpdateRatingBars();
 
+  // Saved games
+  void SpeedButton3Click();  // save
+  void SpeedButton4Click();  // load
+  void SpeedButton5Click();  // delete
+  void RestoreSavedGame();
+
   // Publications
   void PublishFigures();
   void PublishGameInfo();

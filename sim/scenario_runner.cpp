@@ -5,7 +5,9 @@
 
 #include "core/board.h"
 #include "core/records.h"
+#include "persistence/cp1251.h"
 #include "persistence/scrambler.h"
+#include "persistence/text_files.h"
 #include "core/invariants.h"
 #include "core/state_fields.h"
 #include "persistence/settings.h"
@@ -60,6 +62,17 @@ Action ActionNamed(const ScriptLine& line, std::size_t index) {
   const auto found = ActionNames().find(name);
   if (found == ActionNames().end()) throw ScriptError(line.number, "unknown action " + name);
   return found->second;
+}
+
+// A path inside the scenario's folder; anything that could leave it is a
+// script error.
+std::filesystem::path FolderPath(const ScriptLine& line, const std::string& text) {
+  const std::filesystem::path path(text);
+  if (text.empty() || path.is_absolute()) throw ScriptError(line.number, "a relative path is needed");
+  for (const auto& part : path) {
+    if (part == "..") throw ScriptError(line.number, "a path may not leave the folder");
+  }
+  return path;
 }
 
 ModuleId ModuleNamed(const ScriptLine& line, const std::string& name) {
@@ -148,6 +161,13 @@ void ScenarioRunner::Execute(const ScriptLine& line) {
     if (!IsValidCell(cell)) throw ScriptError(line.number, "a cell is 1..42");
     engine.State().Position[player] = cell;
     engine.Display().players[player].token = TokenPlace(player, cell);
+  } else if (command == "file") {
+    // file PATH "TEXT": writes a plain Windows-1251 file inside the folder.
+    RequireCount(line, 3);
+    WriteFileAtomically(FolderPath(line, line.words[1].text), Utf8ToCp1251(line.words[2].text));
+  } else if (command == "remove") {
+    RequireCount(line, 2);
+    std::filesystem::remove(FolderPath(line, line.words[1].text));
   } else if (command == "own") {
     Own(line);
   } else if (command == "store") {
@@ -310,8 +330,15 @@ void ScenarioRunner::Click(const ScriptLine& line) {
   } else if (what == "start") {
     RequireCount(line, 2);
     game.ClickStart();
-  } else if (what == "save" || what == "load" || what == "delete") {
-    throw ScriptError(line.number, "the " + what + " button is not built yet");
+  } else if (what == "save") {
+    RequireCount(line, 2);
+    game.ClickSave();
+  } else if (what == "load") {
+    RequireCount(line, 2);
+    game.ClickLoad();
+  } else if (what == "delete") {
+    RequireCount(line, 2);
+    game.ClickDelete();
   } else {
     RequireCount(line, 3);
     game.Click(Player(line, 1), ActionNamed(line, 2));
@@ -385,6 +412,19 @@ void ScenarioRunner::Expect(const ScriptLine& line) {
     const Record& record = table[index - 1];
     compare("record " + std::to_string(index), line.words[3].text + " " + line.words[4].text,
             record.name + " " + record.capital);
+  } else if (what == "file") {
+    // expect file PATH exists|missing|LINES: a file inside the folder.
+    RequireCount(line, 4);
+    const auto path = FolderPath(line, line.words[2].text);
+    const std::string& how = line.words[3].text;
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (how == "exists" || how == "missing") {
+      compare("file " + line.words[2].text, how, exists ? "exists" : "missing");
+    } else {
+      compare("file " + line.words[2].text + " lines", std::to_string(Number(line, 3)),
+              exists ? std::to_string(LoadScrambledLines(path).size()) : "missing");
+    }
   } else if (what == "sound") {
     RequireCount(line, 3);
     const auto& played = game_.sound.played;

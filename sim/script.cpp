@@ -34,10 +34,22 @@ std::vector<Word> SplitWords(const std::string& line, int number) {
       if (!closed) throw ScriptError(number, "unclosed quote");
       words.push_back(std::move(word));
     } else {
+      // A bare word may carry a quoted part (NAME="two words"): the quotes
+      // stay in the word and the spaces inside them do not split it.
       Word word;
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+      bool in_quotes = false;
+      while (i < line.size() &&
+             (in_quotes || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r'))) {
+        if (line[i] == '"') in_quotes = !in_quotes;
+        if (in_quotes && line[i] == '\\' && i + 1 < line.size()) {
+          const char e = line[i + 1];
+          word.text += e == 'r' ? '\r' : e == 'n' ? '\n' : e;
+          i += 2;
+          continue;
+        }
         word.text += line[i++];
       }
+      if (in_quotes) throw ScriptError(number, "unclosed quote");
       words.push_back(std::move(word));
     }
   }

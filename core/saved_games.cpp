@@ -1,0 +1,260 @@
+// Saving the running game into a slot, loading one back, deleting one.
+#include <algorithm>
+#include <filesystem>
+
+#include "core/board.h"
+#include "core/engine.h"
+#include "core/sounds.h"
+#include "persistence/scrambler.h"
+#include "persistence/slot_file.h"
+#include "persistence/text_files.h"
+
+namespace kap {
+
+namespace {
+
+constexpr const char* kNoFreeSlot =
+    "К сожалению, у Вас больше нет свободных ячеек для сохранения игр. Как вариант: удалите любую "
+    "ненужную Вам игру, а на ее место сохраните новую. Если такой вариант Вас не устраивает, то "
+    "желаю Удачи доиграть текущую игру до конца!";
+constexpr const char* kNoSavedGame = "У Вас нет ни одной сохраненной игры";
+constexpr const char* kNothingToDelete = "У Вас нет ни одной сохраненной игры для удаления";
+
+bool SaveListExists() {
+  std::error_code ec;
+  return std::filesystem::exists(kSaveListFile, ec);
+}
+
+}  // namespace
+
+void Engine::SpeedButton3Click() {
+  if (SaveListExists() && CountPlainLines(kSaveListFile) >= 3) {
+    services_.dialogs.MessageBox("Внимание!", kNoFreeSlot, BoxIcon::Warning);
+    return;
+  }
+  CallModule(ModuleId::SlotWriter, main_window_);
+  display_.buttons.load = false;
+  Wait(100);
+  const std::string name = Store().ReadText("SaveGame");
+  // The name comes from outside: it must stay a plain file name in "saves/".
+  if (const auto problem = SlotNameProblem(name)) {
+    services_.dialogs.MessageBox(
+        "Внимание!", "Игра не сохранена: " + *problem + " (\"" + name + "\").", BoxIcon::Warning);
+    return;
+  }
+  GameStore& store = Store();
+  SlotFile slot_file;
+  for (int p = 1; p <= 2; ++p) {
+    const PlayerView& view = display_.players[p];
+    slot_file.SetText(slot::kNames + p - 1, view.name);
+    slot_file.SetText(slot::kCellNames + p - 1, view.cell_name);
+    slot_file.SetText(slot::kCashLabels + p - 1, view.cash);
+    slot_file.SetText(slot::kCapitalLabels + p - 1, view.capital);
+    slot_file.SetNumber(slot::kTokens + 2 * (p - 1), view.token.x);
+    slot_file.SetNumber(slot::kTokens + 2 * (p - 1) + 1, view.token.y);
+    slot_file.SetNumber(slot::kPositions + p - 1, state_.Position[p]);
+    slot_file.SetNumber(slot::kPoliceHold + p - 1, state_.PoliceHold[p]);
+    const int loan = p == 1 ? slot::kLoan1 : slot::kLoan2;
+    slot_file.SetNumber(loan, state_.LoanAmount[p]);
+    slot_file.SetNumber(loan + 1, state_.LoanLaps[p]);
+    slot_file.SetNumber(loan + 2, state_.LoanRate[p]);
+    slot_file.SetNumber(loan + 3, state_.LoanActive[p]);
+    slot_file.SetNumber(loan + 4, state_.LoanCell[p]);
+    slot_file.SetNumber(slot::kDebtTurns + p - 1, state_.DebtTurns[p]);
+    slot_file.SetNumber(slot::kSkipLoanLap + p - 1, state_.SkipLoanLap[p]);
+    slot_file.SetNumber(slot::kGuards + p - 1, state_.Guards[p]);
+    slot_file.SetNumber(slot::kLoanRepaid + p - 1, state_.LoanRepaid[p]);
+    slot_file.SetNumber(slot::kLoanDebt + p - 1, state_.LoanDebt[p]);
+  }
+  slot_file.SetNumber(slot::kFirmsBought, state_.FirmsBought);
+  slot_file.SetNumber(slot::kFinalPhaseLatch, state_.FinalPhaseLatch);
+  const char* money[] = {"NAL1", "KAP1", "NAL2", "KAP2"};
+  const char* money_again[] = {"NAL1", "NAL2", "KAP1", "KAP2"};
+  const char* strongbox[] = {"SafPutOut1", "SafPutOut2", "Saf1", "Saf2"};
+  const char* casino[] = {"StavIgrok1", "StavIgrok2", "WinIgrok1", "WinIgrok2", "Gamer"};
+  for (int i = 0; i < 4; ++i) {
+    slot_file.SetNumber(slot::kMoney + i, store.ReadInt(money[i]));
+    slot_file.SetNumber(slot::kMoneyAgain + i, store.ReadInt(money_again[i]));
+    slot_file.SetNumber(slot::kStrongbox + i, store.ReadInt(strongbox[i]));
+  }
+  for (int i = 0; i < 5; ++i) slot_file.SetNumber(slot::kCasinoTotals + i, store.ReadInt(casino[i]));
+  for (int cell = 1; cell <= kCellCount; ++cell) {
+    slot_file.SetNumber(slot::kCellStates + cell - 1, state_.CellState[cell]);
+    slot_file.SetNumber(slot::kShopCounts + cell - 1, state_.ShopCount[cell]);
+  }
+  for (int group = 1; group <= kGroupCount; ++group) {
+    slot_file.SetNumber(slot::kMonopolies + group - 1, state_.GroupMonopoly[group]);
+  }
+  for (int i = 0; i < kFirmCount; ++i) {
+    const CellView& cell = display_.cells[FirmCells()[i]];
+    slot_file.SetText(slot::kChargeLabels + i, cell.charge_label);
+    slot_file.SetNumber(slot::kShopBars + i, cell.shop_bar);
+  }
+  slot_file.SetNumber(slot::kFinalBarPosition, display_.final_bar.position);
+  slot_file.SetNumber(slot::kFinalBarMaximum, display_.final_bar.maximum);
+  slot_file.SetNumber(slot::kFinalPhase, state_.FinalPhase);
+  slot_file.SetNumber(slot::kFinalMinutes, state_.FinalMinutes);
+  slot_file.SetNumber(slot::kFinalSeconds, state_.FinalSeconds);
+  slot_file.SetNumber(slot::kVsComputer, state_.VsComputer);
+  slot_file.SetNumber(slot::kClock, state_.ClockHours);
+  slot_file.SetNumber(slot::kClock + 1, state_.ClockMinutes);
+  slot_file.SetNumber(slot::kClock + 2, state_.ClockSeconds);
+
+  SaveScrambledLines(std::filesystem::path(kSavesFolder) / (name + ".sav"), slot_file.Lines());
+  Effect(sounds::kSaved);
+}
+
+void Engine::SpeedButton4Click() {
+  GameStore& store = Store();
+  store.WriteText("LoadDel", "load");
+  if (SaveListExists() && CountPlainLines(kSaveListFile) == 0) {
+    services_.dialogs.MessageBox("Внимание!", kNoSavedGame, BoxIcon::Warning);
+    return;
+  }
+  CallModule(ModuleId::SlotPicker, main_window_);
+  RestoreSavedGame();
+
+  store.WriteFlag("Computer", state_.VsComputer == 1);
+  display_.buttons.remove = true;
+  state_.ActivePlayer = 1;
+  display_.winner_panel.visible = false;
+  display_.winner_panel.animating = false;
+  display_.intro_panel_visible = false;
+  Effect(sounds::kBackToIntro);
+  display_.buttons.finish = true;
+  display_.buttons.start = false;
+  display_.player_panel_enabled = true;
+  display_.speed_panel_enabled = true;
+  display_.switches_panel_enabled = true;
+  display_.players[1].die.visible = display_.players[2].die.visible = false;
+  store.WriteFlag("SendRec", false);
+  state_.GameWasLoaded = 1;
+  state_.CurrentCell = state_.Position[1];
+  if (IsFirm(state_.CurrentCell)) state_.StandGroup[1] = GroupOfCell(state_.CurrentCell);
+  display_.buttons.save = true;
+  display_.buttons.load = false;
+  display_.clock_label.visible = true;
+  display_.clock_label.text = GameClockText();
+  display_.analog_clock_visible = false;
+  services_.pacing.StartTimer(TimerId::GameClock, 1000);
+  store.WriteText("Name1", display_.players[1].name);
+  store.WriteText("Name2", display_.players[2].name);
+  if (store.ReadInt("Gamer") == 0) store.WriteInt("Gamer", 1);
+  GiveTurn(store.ReadInt("Gamer") == 1 ? 1 : 2);
+}
+
+void Engine::RestoreSavedGame() {
+  GameStore& store = Store();
+  const std::string name = store.ReadText("LoadGame");
+  if (const auto problem = SlotNameProblem(name)) {
+    throw RuntimeError("Игра не загружена: " + *problem + " (\"" + name + "\").");
+  }
+  // The whole file is read and checked before anything of the running game
+  // changes, so a damaged file leaves the board as it was.
+  const std::filesystem::path file = std::filesystem::path(kSavesFolder) / name;
+  const SlotFile slot_file = SlotFile::FromLines(LoadScrambledLines(file), file);
+
+  for (int p = 1; p <= 2; ++p) {
+    PlayerView& view = display_.players[p];
+    view.name = slot_file.Text(slot::kNames + p - 1);
+    view.cell_name = slot_file.Text(slot::kCellNames + p - 1);
+    view.cash = slot_file.Text(slot::kCashLabels + p - 1);
+    view.capital = slot_file.Text(slot::kCapitalLabels + p - 1);
+    view.token = {slot_file.Number(slot::kTokens + 2 * (p - 1)),
+                  slot_file.Number(slot::kTokens + 2 * (p - 1) + 1)};
+    state_.Position[p] = slot_file.Number(slot::kPositions + p - 1);
+    state_.PoliceHold[p] = slot_file.Number(slot::kPoliceHold + p - 1);
+    const int loan = p == 1 ? slot::kLoan1 : slot::kLoan2;
+    state_.LoanAmount[p] = slot_file.Number(loan);
+    state_.LoanLaps[p] = slot_file.Number(loan + 1);
+    state_.LoanRate[p] = slot_file.Number(loan + 2);
+    state_.LoanActive[p] = slot_file.Number(loan + 3);
+    state_.LoanCell[p] = slot_file.Number(loan + 4);
+    state_.DebtTurns[p] = slot_file.Number(slot::kDebtTurns + p - 1);
+  }
+  state_.FirmsBought = slot_file.Number(slot::kFirmsBought);
+  state_.FinalPhaseLatch = slot_file.Number(slot::kFinalPhaseLatch);
+
+  state_.Cash[1] = slot_file.Number(slot::kMoney);
+  state_.Capital[1] = slot_file.Number(slot::kMoney + 1);
+  state_.Cash[2] = slot_file.Number(slot::kMoney + 2);
+  state_.Capital[2] = slot_file.Number(slot::kMoney + 3);
+  const char* strongbox[] = {"SafPutOut1", "SafPutOut2", "Saf1", "Saf2"};
+  for (int i = 0; i < 4; ++i) store.WriteInt(strongbox[i], slot_file.Number(slot::kStrongbox + i));
+  store.WriteInt("NAL1", state_.Cash[1]);
+  store.WriteInt("NAL2", state_.Cash[2]);
+  store.WriteInt("MNAL1", state_.Cash[1]);
+  store.WriteInt("MNAL2", state_.Cash[2]);
+  store.WriteInt("KAP1", state_.Capital[1]);
+  store.WriteInt("KAP2", state_.Capital[2]);
+  store.WriteInt("MKAP1", state_.Capital[1]);
+  store.WriteInt("MKAP2", state_.Capital[2]);
+
+  for (int cell = 1; cell <= kCellCount; ++cell) {
+    state_.CellState[cell] = slot_file.Number(slot::kCellStates + cell - 1);
+  }
+  for (int group = 1; group <= kGroupCount; ++group) {
+    state_.GroupMonopoly[group] = slot_file.Number(slot::kMonopolies + group - 1);
+  }
+  for (int cell = 1; cell <= kCellCount; ++cell) {
+    const Int code = state_.CellState[cell];
+    if (code == 0) continue;  // stays as the preceding reset drew it
+    PaintCellFrame(display_, cell, Owner(code) == 1 ? kColourLime : kColourRed);
+    if (code >= 3) ShowBranchMark(display_, cell, true);
+  }
+  for (int cell = 1; cell <= kCellCount; ++cell) {
+    state_.ShopCount[cell] = slot_file.Number(slot::kShopCounts + cell - 1);
+  }
+  for (int i = 0; i < kFirmCount; ++i) {
+    CellView& cell = display_.cells[FirmCells()[i]];
+    cell.charge_label = slot_file.Text(slot::kChargeLabels + i);
+    SetShopBar(display_, FirmCells()[i], slot_file.Number(slot::kShopBars + i));
+  }
+
+  // The position goes in before the maximum, so it is cut to the maximum
+  // the bar has at this moment.
+  BarView& bar = display_.final_bar;
+  const int position = slot_file.Number(slot::kFinalBarPosition);
+  if (position != 0) {
+    bar.position = std::clamp(position, 0, bar.maximum);
+    bar.visible = true;
+    display_.countdown_label.visible = true;
+    services_.pacing.StartTimer(TimerId::FinalCountdown, 1000);
+  } else {
+    bar.position = 0;
+    bar.visible = false;
+    display_.countdown_label.visible = false;
+  }
+  bar.maximum = slot_file.Number(slot::kFinalBarMaximum);
+  bar.position = std::min(bar.position, bar.maximum);
+
+  state_.FinalPhase = slot_file.Number(slot::kFinalPhase);
+  state_.FinalMinutes = slot_file.Number(slot::kFinalMinutes);
+  state_.FinalSeconds = slot_file.Number(slot::kFinalSeconds);
+  state_.VsComputer = slot_file.Number(slot::kVsComputer);
+  store.WriteFlag("Computer", state_.VsComputer != 0);
+  state_.ClockHours = slot_file.Number(slot::kClock);
+  state_.ClockMinutes = slot_file.Number(slot::kClock + 1);
+  state_.ClockSeconds = slot_file.Number(slot::kClock + 2);
+  for (int p = 1; p <= 2; ++p) {
+    state_.SkipLoanLap[p] = slot_file.Number(slot::kSkipLoanLap + p - 1);
+    state_.Guards[p] = slot_file.Number(slot::kGuards + p - 1);
+    state_.LoanRepaid[p] = slot_file.Number(slot::kLoanRepaid + p - 1);
+    state_.LoanDebt[p] = slot_file.Number(slot::kLoanDebt + p - 1);
+  }
+  const char* casino[] = {"StavIgrok1", "StavIgrok2", "WinIgrok1", "WinIgrok2", "Gamer"};
+  for (int i = 0; i < 5; ++i) store.WriteInt(casino[i], slot_file.Number(slot::kCasinoTotals + i));
+}
+
+void Engine::SpeedButton5Click() {
+  Store().WriteText("LoadDel", "del");
+  if (!SaveListExists()) return;
+  if (CountPlainLines(kSaveListFile) == 0) {
+    services_.dialogs.MessageBox("Внимание!", kNothingToDelete, BoxIcon::Warning);
+    return;
+  }
+  CallModule(ModuleId::SlotPicker, main_window_);
+  if (!SaveListExists()) display_.buttons.load = false;
+}
+
+}  // namespace kap

@@ -1,0 +1,161 @@
+// Saved games through the engine: round trips, damaged and unsafe files.
+#include <gtest/gtest.h>
+
+#include "core/invariants.h"
+#include "persistence/scrambler.h"
+#include "persistence/text_files.h"
+#include "sim/headless_game.h"
+#include "tests/support/temp_dir.h"
+
+namespace kap {
+namespace {
+
+const std::filesystem::path kShipped = KAP_SHIPPED_SAVES_DIR;
+
+class SavedGamesTest : public ::testing::Test {
+ protected:
+  SavedGamesTest() : game_(dir_.Path() / "game", kShipped) {
+    game_.modules->QueueAnswer(ModuleId::NewGameBox,
+                               {{"Computer", 0}, {"Mon1", "Ада"}, {"Mon2", "Бен"}, {"Dice", 0}});
+    game_.GetGame().ClickStart();
+    // Some play: a purchase each and a loan for player 2.
+    Throw(1, 3);
+    Throw(2, 2);
+    game_.GetGame().Click(1, Action::Buy);
+    game_.GetGame().Click(2, Action::Buy);
+    game_.draws.Queue(5);
+    game_.modules->QueueAnswer(ModuleId::LoanDesk, {{"Otkaz", 0}, {"kred", 70000}});
+    game_.GetGame().Click(2, Action::TakeLoan);
+    Throw(1, 5);
+  }
+
+  void Throw(int player, int face) {
+    game_.dice.QueueFace(player == 1 ? DieId::Player1 : DieId::Player2, face);
+    game_.GetGame().Click(player, Action::Throw);
+  }
+  void Save(const std::string& name) {
+    game_.modules->QueueAnswer(ModuleId::SlotWriter, {{"SaveGame", name}});
+    game_.GetGame().ClickSave();
+  }
+  void Load(const std::string& file) {
+    game_.modules->QueueAnswer(ModuleId::SlotPicker, {{"LoadGame", file}});
+    game_.GetGame().ClickLoad();
+  }
+  std::string LastBox() const {
+    return game_.dialogs.boxes.empty() ? "" : game_.dialogs.boxes.back().text;
+  }
+
+  testing::TempDir dir_;
+  sim::HeadlessGame game_;
+};
+
+TEST_F(SavedGamesTest, SaveLoadAndSaveAgainGiveTheSameLines) {
+  Save("A");
+  const auto first = LoadScrambledLines("saves/A.sav");
+  ASSERT_EQ(first.size(), 218u);
+  game_.GetGame().ClickFinish();
+  Load("A.sav");
+  EXPECT_TRUE(CheckInvariants(game_.GetEngine().State()).empty());
+  game_.clock.PumpingDelay(200);
+  Save("B");
+  EXPECT_EQ(LoadScrambledLines("saves/B.sav"), first);
+  for (const auto& box : game_.dialogs.boxes) EXPECT_FALSE(box.error) << box.text;
+}
+
+TEST_F(SavedGamesTest, ADamagedOrMissingFileLeavesTheRunningBoardExactlyAsItWas) {
+  Save("good");
+  const auto good = LoadScrambledLines("saves/good.sav");
+  const struct {
+    int line;
+    const char* value;
+    const char* why;
+  } damages[] = {
+      {13, "сорок", "line 13"},   // not a number
+      {45, "7", "line 45"},       // cell state outside 0..6
+      {47, "2", "line 47"},       // owner on the surprise cell 5
+      {97, "11", "line 97"},      // shop count outside 0..10
+      {98, "1", "line 98"},       // shops on a cell without shops
+      {14, "43", "line 14"},      // position outside 1..42
+      {140, "дорого", "line 140"} // a charge label that is not a number
+  };
+  for (const auto& damage : damages) {
+    auto lines = good;
+    lines[damage.line - 1] = damage.value;
+    SaveScrambledLines("saves/bad.sav", lines);
+    const GameState state_before = game_.GetEngine().State();
+    const DisplayModel display_before = game_.GetEngine().Display();
+    Load("bad.sav");
+    EXPECT_EQ(game_.GetEngine().State(), state_before) << damage.why;
+    EXPECT_EQ(game_.GetEngine().Display(), display_before) << damage.why;
+    EXPECT_NE(LastBox().find("saves/bad.sav"), std::string::npos) << LastBox();
+    EXPECT_NE(LastBox().find("строка " + std::to_string(damage.line)), std::string::npos)
+        << LastBox();
+  }
+  const GameState state_before = game_.GetEngine().State();
+  Load("missing.sav");
+  EXPECT_EQ(game_.GetEngine().State(), state_before);
+  EXPECT_NE(LastBox().find("saves/missing.sav"), std::string::npos) << LastBox();
+}
+
+TEST_F(SavedGamesTest, UnsafeNamesFromTheStoreAreRefusedAndNothingIsWritten) {
+  for (const char* name : {"../outside", "/tmp/abs", "a\\b", "..", "tab\there"}) {
+    Save(name);
+    EXPECT_NE(LastBox().find("Игра не сохранена"), std::string::npos) << name;
+    const GameState state_before = game_.GetEngine().State();
+    Load(name);
+    EXPECT_NE(LastBox().find("Игра не загружена"), std::string::npos) << name;
+    EXPECT_EQ(game_.GetEngine().State(), state_before) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists("outside.sav"));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/abs.sav"));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("saves")) {
+    files += entry.path().extension() == ".sav" ? 1 : 0;
+  }
+  EXPECT_EQ(files, 0);
+}
+
+TEST_F(SavedGamesTest, AShortFileLoadsWithZerosForTheMissingLines) {
+  Save("full");
+  auto lines = LoadScrambledLines("saves/full.sav");
+  lines.resize(200);
+  SaveScrambledLines("saves/short.sav", lines);
+  game_.GetGame().ClickFinish();
+  Load("short.sav");
+  const GameState& state = game_.GetEngine().State();
+  EXPECT_EQ(state.LoanDebt[2], 0) << "line 218 counts as 0";
+  EXPECT_EQ(state.ClockHours + state.ClockMinutes + state.ClockSeconds, 0);
+  EXPECT_EQ(state.CellState[4], 1);
+  EXPECT_EQ(state.ActivePlayer, 1) << "\"Gamer\" 0 hands the turn to player 1";
+}
+
+TEST_F(SavedGamesTest, TheFinalBarTakesItsPositionBeforeItsMaximum) {
+  Save("final");
+  auto lines = LoadScrambledLines("saves/final.sav");
+  lines[196] = "3700";  // position
+  lines[197] = "4200";  // maximum, with bought time
+  lines[198] = "1";
+  SaveScrambledLines("saves/final.sav", lines);
+  game_.GetGame().ClickFinish();
+  game_.GetEngine().Display().final_bar.maximum = 3600;
+  Load("final.sav");
+  const BarView& bar = game_.GetEngine().Display().final_bar;
+  EXPECT_EQ(bar.position, 3600) << "cut to the maximum the bar had when the position went in";
+  EXPECT_EQ(bar.maximum, 4200);
+  EXPECT_TRUE(bar.visible);
+  EXPECT_TRUE(game_.clock.TimerRunning(TimerId::FinalCountdown));
+}
+
+TEST_F(SavedGamesTest, DeletingTheLastGameSwitchesTheLoadButtonOff) {
+  WriteFileAtomically("saves/SaveList.slt", "one\r\n");
+  game_.GetEngine().Display().buttons.load = true;
+  game_.modules->QueueBehaviour(ModuleId::SlotPicker, [](GameStore& store) {
+    EXPECT_EQ(store.ReadText("LoadDel"), "del");
+    std::filesystem::remove("saves/SaveList.slt");
+  });
+  game_.GetGame().ClickDelete();
+  EXPECT_FALSE(game_.GetEngine().Display().buttons.load);
+}
+
+}  // namespace
+}  // namespace kap
