@@ -195,6 +195,7 @@ void Engine::StartRolling(DieId die) {
 }
 
 void Engine::StopRolling(DieId die) {
+  if (!services_.pacing.TimerRunning(RollTimer(die))) return;  // already still
   services_.pacing.StopTimer(RollTimer(die));
   int& face = DieFace(display_, die);
   face = services_.dice.Settle(die, face);

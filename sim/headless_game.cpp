@@ -2,6 +2,7 @@
 
 #include "bridge/installation.h"
 #include "persistence/settings.h"
+#include "sim/module_visits.h"
 
 namespace kap::sim {
 
@@ -25,6 +26,12 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& folder,
     : calendar(clock, {2026, 12, 12}, 0.5), display_mode({1024, 768}) {
   PrepareFolder(folder, shipped_saves);
   modules = std::make_unique<testing::ScriptedModules>(kStoreFileName);
+  // The delivered modules run for real when nobody scripted the call: the
+  // computer's visits need no script.
+  modules->SetDefault(ModuleId::LoanDesk,
+                      [this](GameStore& store) { VisitLoanDesk(*this, store, nullptr); });
+  modules->SetDefault(ModuleId::CardRoom,
+                      [this](GameStore& store) { VisitCardRoom(*this, store, nullptr); });
   {
     GameStore installer;
     EnsureGameKey(installer);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "actions/game.h"
+#include "computer/game.h"
 #include "testing/fake_calendar.h"
 #include "testing/recorders.h"
 #include "testing/scripted_dice.h"

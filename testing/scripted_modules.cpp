@@ -5,9 +5,14 @@ namespace kap::testing {
 void ScriptedModules::Call(ModuleId id, std::uint32_t owner) {
   calls.push_back({id, owner});
   auto& queue = queues_[static_cast<int>(id)];
-  if (queue.empty()) return;
-  Behaviour behaviour = std::move(queue.front());
-  queue.pop_front();
+  Behaviour behaviour;
+  if (!queue.empty()) {
+    behaviour = std::move(queue.front());
+    queue.pop_front();
+  } else {
+    behaviour = defaults_[static_cast<int>(id)];
+  }
+  if (!behaviour) return;
   GameStore store(store_file_);
   store.OpenGameStore(true);
   behaviour(store);
@@ -28,6 +33,10 @@ void ScriptedModules::QueueAnswer(ModuleId id, std::vector<Write> writes) {
 
 void ScriptedModules::QueueBehaviour(ModuleId id, Behaviour behaviour) {
   queues_[static_cast<int>(id)].push_back(std::move(behaviour));
+}
+
+void ScriptedModules::SetDefault(ModuleId id, Behaviour behaviour) {
+  defaults_[static_cast<int>(id)] = std::move(behaviour);
 }
 
 std::size_t ScriptedModules::PendingAnswers(ModuleId id) const {

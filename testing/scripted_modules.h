@@ -34,6 +34,8 @@ class ScriptedModules : public ModuleCaller {
 
   void QueueAnswer(ModuleId id, std::vector<Write> writes);
   void QueueBehaviour(ModuleId id, Behaviour behaviour);
+  // What a module does when no answer is queued (by default: nothing).
+  void SetDefault(ModuleId id, Behaviour behaviour);
   std::size_t PendingAnswers(ModuleId id) const;
 
   std::vector<CallRecord> calls;
@@ -41,6 +43,7 @@ class ScriptedModules : public ModuleCaller {
  private:
   std::filesystem::path store_file_;
   std::deque<Behaviour> queues_[kModuleCount];
+  Behaviour defaults_[kModuleCount];
 };
 
 }  // namespace kap::testing

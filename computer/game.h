@@ -4,17 +4,18 @@
 #include <filesystem>
 
 #include "actions/player_actions.h"
+#include "computer/computer_opponent.h"
 #include "core/engine.h"
 
 namespace kap {
 
-// The rules engine with its player actions, and the entries through which a
-// click reaches it. Every entry is safe to call at any time: a failure is
+// The rules engine with its player actions and the computer opponent, and
+// the entries through which a click reaches it. Every entry is safe to call at any time: a failure is
 // shown in the error box and the program goes on.
 class Game {
  public:
   Game(EngineServices services, std::filesystem::path store_file)
-      : engine_(services, std::move(store_file)), actions_(engine_) {}
+      : engine_(services, std::move(store_file)), actions_(engine_), computer_(engine_, actions_) {}
 
   Engine& GetEngine() { return engine_; }
   PlayerActions& Actions() { return actions_; }
@@ -51,6 +52,7 @@ class Game {
  private:
   Engine engine_;
   PlayerActions actions_;
+  ComputerOpponent computer_;
 };
 
 }  // namespace kap

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "actions/player_actions.h"
+#include "core/engine.h"
+
+namespace kap {
+
+// The computer playing player 2: one decision of consequence a turn, carried
+// out through exactly the handlers a person would click.
+class ComputerOpponent {
+ public:
+  // Plugs itself into the actions, which run it inside GiveTurn(2).
+  ComputerOpponent(Engine& engine, PlayerActions& actions);
+
+  void ComputerTurn();
+
+ private:
+  void Throw();
+  // Step 7 reads the debt from player 2's loan display; with no loan it
+  // shows "нет" and the plan has nothing left to repay.
+  bool LastRepaymentDue();
+
+  Engine& engine_;
+  PlayerActions& actions_;
+  GameState& state_;
+};
+
+}  // namespace kap

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/money.h"
+#include "sim/headless_game.h"
+
+namespace kap::sim {
+
+// A person's choice at the loan desk, as a scenario writes it.
+struct DeskChoice {
+  enum class Kind { Take, Refuse, PayAll, Part, Exit } kind = Kind::Refuse;
+  Money amount = 0;  // the size to take or the part to pay
+};
+
+// Visits of the two delivered modules, run for real on their models: the
+// computer decides by itself; a person's choices come from the script.
+void VisitLoanDesk(HeadlessGame& game, GameStore& store, const DeskChoice* choice);
+// Card-room moves of a person: "draw" or "stand". A hand the moves leave
+// undecided stands.
+void VisitCardRoom(HeadlessGame& game, GameStore& store, const std::vector<std::string>* moves);
+
+}  // namespace kap::sim
