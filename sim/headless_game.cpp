@@ -42,6 +42,9 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& folder,
   const Settings settings = LoadSettings(settings_store, display_mode);
   settings_store.CloseGameStore();
   game_->StartUp(settings);
+  // The window has been up for a publication tick before anyone can click,
+  // so the values the publications keep (window position, cash) exist.
+  clock.PumpingDelay(100);
 }
 
 }  // namespace kap::sim

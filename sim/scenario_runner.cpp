@@ -12,6 +12,8 @@
 #include "core/state_fields.h"
 #include "persistence/settings.h"
 #include "sim/display_facts.h"
+#include "sim/module_visits.h"
+#include "modules/loandesk/loan_desk.h"
 
 namespace kap::sim {
 
@@ -295,6 +297,50 @@ void ScenarioRunner::Own(const ScriptLine& line) {
 
 void ScenarioRunner::Answer(const ScriptLine& line) {
   const ModuleId id = ModuleNamed(line, WordAt(line, 1, "module"));
+  const std::string first = line.words.size() > 2 ? line.words[2].text : "";
+  if (id == ModuleId::LoanDesk && first.find('=') == std::string::npos && !first.empty()) {
+    // answer loandesk take SIZE | refuse | payall | part AMOUNT | exit
+    DeskChoice choice;
+    if (first == "take" || first == "part") {
+      RequireCount(line, 4);
+      choice.kind = first == "take" ? DeskChoice::Kind::Take : DeskChoice::Kind::Part;
+      choice.amount = Number(line, 3);
+      if (first == "take") {
+        bool listed = false;
+        for (Money size : LoanDesk::kSizes) listed = listed || (size != 0 && size == choice.amount);
+        if (!listed) throw ScriptError(line.number, "the desk offers no loan of that size");
+      }
+    } else {
+      RequireCount(line, 3);
+      if (first == "refuse") {
+        choice.kind = DeskChoice::Kind::Refuse;
+      } else if (first == "payall") {
+        choice.kind = DeskChoice::Kind::PayAll;
+      } else if (first == "exit") {
+        choice.kind = DeskChoice::Kind::Exit;
+      } else {
+        throw ScriptError(line.number, "the desk takes take, refuse, payall, part or exit");
+      }
+    }
+    game_.modules->QueueBehaviour(id, [this, choice](GameStore& store) {
+      VisitLoanDesk(game_, store, &choice);
+    });
+    return;
+  }
+  if (id == ModuleId::CardRoom && first.find('=') == std::string::npos && !first.empty()) {
+    // answer poker draw draw stand
+    std::vector<std::string> moves;
+    for (std::size_t i = 2; i < line.words.size(); ++i) {
+      if (line.words[i].text != "draw" && line.words[i].text != "stand") {
+        throw ScriptError(line.number, "the card room takes draw and stand");
+      }
+      moves.push_back(line.words[i].text);
+    }
+    game_.modules->QueueBehaviour(id, [this, moves](GameStore& store) {
+      VisitCardRoom(game_, store, &moves);
+    });
+    return;
+  }
   std::vector<testing::ScriptedModules::Write> writes;
   for (std::size_t i = 2; i < line.words.size(); ++i) {
     const std::string& pair = line.words[i].text;
