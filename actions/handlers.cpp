@@ -19,26 +19,37 @@ void PlayerActions::ComputerTurn() {
 void PlayerActions::Click(int player, Action action) {
   switch (action) {
     case Action::Throw:
-      return Throw(player);
+      Throw(player);
+      break;
     case Action::Buy:
-      return Buy(player);
+      Buy(player);
+      break;
     case Action::Branch:
-      return BuildBranch(player);
+      BuildBranch(player);
+      break;
     case Action::Sell:
-      return SellFirm(player);
+      SellFirm(player);
+      break;
     case Action::SellMonopoly:
-      return SellMonopoly(player);
+      SellMonopoly(player);
+      break;
     case Action::TakeLoan:
-      return TakeLoan(player);
+      TakeLoan(player);
+      break;
     case Action::Repay:
-      return Repay(player);
+      Repay(player);
+      break;
     case Action::Transfer:
-      return Transfer(player);
+      Transfer(player);
+      break;
     case Action::Shop:
-      return OpenShop(player);
+      OpenShop(player);
+      break;
     case Action::BuyTime:
-      return BuyTime(player);
+      BuyTime(player);
+      break;
   }
+  if (observer_) observer_(player, action);
 }
 
 }  // namespace kap

@@ -35,29 +35,33 @@ class PlayerActions : public TurnHooks {
   void ComputerTurn() override;
 
   // The handlers of the twenty action images, by their control names.
-  void RxSpeedButton1Click7() { Throw(1); }
-  void RxSpeedButton9Click() { Throw(2); }
-  void RxSpeedButton1Click() { Buy(1); }
-  void RxSpeedButton16Click() { Buy(2); }
-  void RxSpeedButton2Click() { BuildBranch(1); }
-  void RxSpeedButton15Click() { BuildBranch(2); }
-  void RxSpeedButton8Click() { OpenShop(1); }
-  void RxSpeedButton13Click() { OpenShop(2); }
-  void RxSpeedButton3Click() { SellFirm(1); }
-  void RxSpeedButton14Click() { SellFirm(2); }
-  void RxSpeedButton17Click() { SellMonopoly(1); }
-  void RxSpeedButton21Click() { SellMonopoly(2); }
-  void RxSpeedButton5Click() { TakeLoan(1); }
-  void RxSpeedButton10Click() { TakeLoan(2); }
-  void RxSpeedButton6Click() { Repay(1); }
-  void RxSpeedButton11Click() { Repay(2); }
-  void RxSpeedButton7Click() { Transfer(1); }
-  void RxSpeedButton12Click() { Transfer(2); }
-  void RxSpeedButton18Click() { BuyTime(1); }
-  void RxSpeedButton22Click() { BuyTime(2); }
+  void RxSpeedButton1Click7() { Click(1, Action::Throw); }
+  void RxSpeedButton9Click() { Click(2, Action::Throw); }
+  void RxSpeedButton1Click() { Click(1, Action::Buy); }
+  void RxSpeedButton16Click() { Click(2, Action::Buy); }
+  void RxSpeedButton2Click() { Click(1, Action::Branch); }
+  void RxSpeedButton15Click() { Click(2, Action::Branch); }
+  void RxSpeedButton8Click() { Click(1, Action::Shop); }
+  void RxSpeedButton13Click() { Click(2, Action::Shop); }
+  void RxSpeedButton3Click() { Click(1, Action::Sell); }
+  void RxSpeedButton14Click() { Click(2, Action::Sell); }
+  void RxSpeedButton17Click() { Click(1, Action::SellMonopoly); }
+  void RxSpeedButton21Click() { Click(2, Action::SellMonopoly); }
+  void RxSpeedButton5Click() { Click(1, Action::TakeLoan); }
+  void RxSpeedButton10Click() { Click(2, Action::TakeLoan); }
+  void RxSpeedButton6Click() { Click(1, Action::Repay); }
+  void RxSpeedButton11Click() { Click(2, Action::Repay); }
+  void RxSpeedButton7Click() { Click(1, Action::Transfer); }
+  void RxSpeedButton12Click() { Click(2, Action::Transfer); }
+  void RxSpeedButton18Click() { Click(1, Action::BuyTime); }
+  void RxSpeedButton22Click() { Click(2, Action::BuyTime); }
 
-  // Runs the handler of an action image for a player.
+  // Runs the handler of an action image for a player, then tells the
+  // observer (the self-play harness checks the game after every handler).
   void Click(int player, Action action);
+  void SetObserver(std::function<void(int player, Action action)> observer) {
+    observer_ = std::move(observer);
+  }
 
  private:
   // After a loan visit the computer throws its die at once.
@@ -68,6 +72,7 @@ class PlayerActions : public TurnHooks {
   GameState& state_;
   DisplayModel& display_;
   std::function<void()> computer_turn_;
+  std::function<void(int, Action)> observer_;
 };
 
 }  // namespace kap

@@ -1,5 +1,6 @@
 // kapitalia-sim: plays the rules engine headless.
 //   kapitalia-sim play SCRIPT --dir FOLDER
+//   kapitalia-sim selfplay --games N --seed S --level 1|2|3|all --dir FOLDER
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,17 +10,56 @@
 #include "bridge/module_binding.h"
 #include "sim/headless_game.h"
 #include "sim/scenario_runner.h"
+#include "sim/self_play.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: kapitalia-sim play SCRIPT --dir FOLDER\n";
+  std::cerr << "usage: kapitalia-sim play SCRIPT --dir FOLDER\n"
+               "       kapitalia-sim selfplay --games N --seed S --level 1|2|3|all --dir FOLDER\n";
   return 2;
+}
+
+int SelfPlay(int argc, char** argv) {
+  kap::sim::SelfPlayOptions options;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return Usage();
+    const std::string value = argv[++i];
+    try {
+      if (option == "--games") {
+        options.games = std::stoi(value);
+      } else if (option == "--seed") {
+        options.seed = static_cast<std::uint32_t>(std::stoul(value));
+      } else if (option == "--level") {
+        options.levels = value == "all" ? std::vector<int>{1, 2, 3}
+                                        : std::vector<int>{std::stoi(value)};
+      } else if (option == "--dir") {
+        options.folder = std::filesystem::absolute(value);
+      } else {
+        return Usage();
+      }
+    } catch (const std::exception&) {
+      return Usage();
+    }
+  }
+  for (int level : options.levels) {
+    if (level < 1 || level > 3) return Usage();
+  }
+  if (options.folder.empty() || options.games < 1) return Usage();
+  options.shipped_saves = kap::ProgramFolder() / "saves";
+  try {
+    return kap::sim::RunSelfPlay(options, std::cout);
+  } catch (const std::exception& error) {
+    std::cout << "error: " << error.what() << '\n';
+    return 2;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "selfplay") return SelfPlay(argc, argv);
   if (argc != 5 || std::string(argv[1]) != "play" || std::string(argv[3]) != "--dir") {
     return Usage();
   }

@@ -44,12 +44,22 @@ void VisitLoanDesk(HeadlessGame& game, GameStore& store, const DeskChoice* choic
   }
 }
 
-void VisitCardRoom(HeadlessGame& game, GameStore& store, const std::vector<std::string>* moves) {
+void VisitCardRoom(HeadlessGame& game, GameStore& store, const std::vector<std::string>* moves,
+                   int person_draws_below) {
   CardRoom room(store, game.clock, game.sound, game.draws);
   room.Enter();
   room.Open();
   if (room.Closed()) return;  // the computer's hand
-  if (moves == nullptr) return;
+  if (moves == nullptr) {
+    if (person_draws_below == 0) return;
+    while (room.GetResult() == CardRoom::Result::Open &&
+           (room.GetView().player.size() < 2 || room.PlayerTotal() < person_draws_below)) {
+      room.DrawForPlayer();
+    }
+    if (room.GetResult() == CardRoom::Result::Open) room.Stand();
+    room.Exit();
+    return;
+  }
   for (const std::string& move : *moves) {
     if (room.GetResult() != CardRoom::Result::Open) break;
     if (move == "draw") room.DrawForPlayer();

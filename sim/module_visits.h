@@ -18,7 +18,9 @@ struct DeskChoice {
 // computer decides by itself; a person's choices come from the script.
 void VisitLoanDesk(HeadlessGame& game, GameStore& store, const DeskChoice* choice);
 // Card-room moves of a person: "draw" or "stand". A hand the moves leave
-// undecided stands.
-void VisitCardRoom(HeadlessGame& game, GameStore& store, const std::vector<std::string>* moves);
+// undecided stands. Without moves, a person with `person_draws_below` set
+// draws while below it and then stands (0: the person does nothing).
+void VisitCardRoom(HeadlessGame& game, GameStore& store, const std::vector<std::string>* moves,
+                   int person_draws_below = 0);
 
 }  // namespace kap::sim
