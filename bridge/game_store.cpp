@@ -10,7 +10,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 1000;
 constexpr int kApplicationId = 0x4B41504C;  // "KAPL": marks a file as our store
 
-enum Slot { kFindKey, kInsertKey, kLookUp, kUpsert, kNames };
+enum Slot { kFindKey, kInsertKey, kLookUp, kUpsert, kNames, kDataVersion };
 
 // Resets a statement when the scope that used it ends, so a reused statement
 // never holds a read snapshot or a lock between calls.
@@ -26,6 +26,14 @@ bool IsFileFault(int rc) {
   const int primary = rc & 0xFF;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN ||
          primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_PERM;
+}
+
+std::string Lower(std::string_view name) {
+  std::string lower(name);
+  for (char& ch : lower) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return lower;
 }
 
 std::string Quoted(std::string_view what, std::string_view name) {
@@ -301,9 +309,45 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
   }
   const int rc = sqlite3_step(st);
   if (rc != SQLITE_DONE) {
+    written_.erase({current_key_, Lower(name)});
     if (IsFileFault(rc)) FailFile("ошибка записи", rc);
     throw StoreError(Quoted("Failed to set data for", name));
   }
+  if (kind == Kind::Integer) {
+    written_[{current_key_, Lower(name)}] = static_cast<std::int32_t>(integer);
+  } else {
+    written_.erase({current_key_, Lower(name)});
+  }
+}
+
+std::int64_t GameStore::DataVersion() {
+  sqlite3_stmt* st = Prepared(kDataVersion, "PRAGMA data_version");
+  ResetOnExit reset{st};
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW) {
+    if (IsFileFault(rc)) FailFile("ошибка чтения", rc);
+    return -1;
+  }
+  return sqlite3_column_int64(st, 0);
+}
+
+bool GameStore::Holds(std::string_view name, std::int32_t value) {
+  return HoldsAll({{std::string(name).c_str(), value}});
+}
+
+bool GameStore::HoldsAll(std::initializer_list<std::pair<const char*, std::int32_t>> values) {
+  RequireOpen();
+  const std::int64_t version = DataVersion();
+  if (version != written_version_ || version < 0) {
+    written_.clear();  // someone else may have written anything
+    written_version_ = version;
+    return false;
+  }
+  for (const auto& [name, value] : values) {
+    const auto found = written_.find({current_key_, Lower(name)});
+    if (found == written_.end() || found->second != value) return false;
+  }
+  return true;
 }
 
 void GameStore::WriteInt(std::string_view name, std::int32_t value) {
@@ -324,6 +368,7 @@ void GameStore::WriteTimeOfDay(std::string_view name, double time) {
 }
 
 void GameStore::CloseGameStore() {
+  written_.clear();
   for (auto*& st : statements_) {
     sqlite3_finalize(st);
     st = nullptr;
@@ -351,6 +396,7 @@ StoreTransaction::StoreTransaction(GameStore& store) : store_(store) {
 StoreTransaction::~StoreTransaction() {
   if (active_ && store_.db_ != nullptr) {
     sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    store_.ForgetWritten();  // what was written is gone again
   }
 }
 

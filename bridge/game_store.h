@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +63,14 @@ class GameStore {
   void WriteText(std::string_view name, std::string_view value);
   void WriteTimeOfDay(std::string_view name, double time);
 
+  // Whether the current key is known to hold this integer already: true
+  // only when this accessor wrote it and no other participant has committed
+  // anything since. Lets the periodic publication skip writes that would not
+  // change the store.
+  bool Holds(std::string_view name, std::int32_t value);
+  // The same for several values, with one look at the other participants.
+  bool HoldsAll(std::initializer_list<std::pair<const char*, std::int32_t>> values);
+
   // Closes the key and releases the connection; later calls throw.
   void CloseGameStore();
   bool IsOpen() const { return db_ != nullptr; }
@@ -88,6 +98,12 @@ class GameStore {
   std::int64_t current_key_ = 0;  // 0 is the hive's root
   std::string current_path_;
   mutable sqlite3_stmt* statements_[8] = {};  // reused, by Slot
+  // Integers this accessor wrote, by key and lower-case name, valid while
+  // the store's data version (changed by other connections) stays the same.
+  std::map<std::pair<std::int64_t, std::string>, std::int32_t> written_;
+  std::int64_t written_version_ = -1;
+  std::int64_t DataVersion();
+  void ForgetWritten() { written_.clear(); }
 };
 
 // Groups several writes of one accessor into one transaction. When the store

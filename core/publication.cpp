@@ -10,10 +10,12 @@ namespace kap {
 
 namespace {
 
-// Writes one tick's values in one transaction. A store busy with another
-// writer skips the tick instead of holding up the window.
+// Writes one tick's values in one transaction. Values the store already
+// holds are left alone; a store busy with another writer skips the tick
+// instead of holding up the window.
 void WriteTick(GameStore& store,
                std::initializer_list<std::pair<const char*, std::int32_t>> values) {
+  if (store.HoldsAll(values)) return;
   StoreTransaction batch(store);
   if (!batch.Active()) return;
   for (const auto& [name, value] : values) store.WriteInt(name, value);
