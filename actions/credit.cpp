@@ -88,6 +88,9 @@ void PlayerActions::Repay(int player) {
 
   if (store.ReadInt("CancelKredit") == 1) {
     store.WriteInt("CancelKredit", 0);
+    // Nothing changes; but the computer's turn must still end with its move,
+    // or the game would wait for a player nobody plays.
+    if (player == 2 && state_.VsComputer == 1) ComputerThrowsAfterLoan();
     return;
   }
   state_.LoanRepayment = store.ReadInt("vozvr");
