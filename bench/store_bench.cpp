@@ -9,6 +9,7 @@
 
 #include "bridge/game_store.h"
 #include "bridge/installation.h"
+#include "bridge/store_tick.h"
 
 namespace {
 
@@ -29,19 +30,37 @@ std::filesystem::path BenchFolder() {
   return folder;
 }
 
+// The game's own tick when every value changed: the check for values
+// already held, one transaction, twelve writes.
 void BM_TickThroughAccessor(benchmark::State& state) {
   BenchFolder();
   kap::GameStore store;
   store.OpenGameStore(false);
-  std::int32_t tick = 0;
+  std::int32_t t = 0;
   for (auto _ : state) {
-    kap::StoreTransaction batch(store);
-    ++tick;
-    for (const char* name : kTickValues) store.WriteInt(name, tick);
-    batch.Commit();
+    ++t;
+    kap::PublishTick(store, {{"SpeedMov", t}, {"Kredit", t}, {"KreditDolg", t}, {"NAL1", t},
+                             {"NAL2", t}, {"KAP1", t}, {"KAP2", t}, {"CompKredit", t},
+                             {"ScreenLeftPos", t}, {"ScreenTopPos", t}, {"Gamer", t},
+                             {"SendRec", t}});
   }
 }
 BENCHMARK(BM_TickThroughAccessor);
+
+// The common tick: nothing changed since the last one.
+void BM_UnchangedTick(benchmark::State& state) {
+  BenchFolder();
+  kap::GameStore store;
+  store.OpenGameStore(false);
+  const std::int32_t t = 1;
+  for (auto _ : state) {
+    kap::PublishTick(store, {{"SpeedMov", t}, {"Kredit", t}, {"KreditDolg", t}, {"NAL1", t},
+                             {"NAL2", t}, {"KAP1", t}, {"KAP2", t}, {"CompKredit", t},
+                             {"ScreenLeftPos", t}, {"ScreenTopPos", t}, {"Gamer", t},
+                             {"SendRec", t}});
+  }
+}
+BENCHMARK(BM_UnchangedTick);
 
 void BM_TickBareSqlite(benchmark::State& state) {
   BenchFolder();

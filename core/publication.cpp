@@ -3,26 +3,12 @@
 #include <initializer_list>
 #include <utility>
 
+#include "bridge/store_tick.h"
 #include "core/engine.h"
 #include "persistence/text_numbers.h"
 
 namespace kap {
 
-namespace {
-
-// Writes one tick's values in one transaction. Values the store already
-// holds are left alone; a store busy with another writer skips the tick
-// instead of holding up the window.
-void WriteTick(GameStore& store,
-               std::initializer_list<std::pair<const char*, std::int32_t>> values) {
-  if (store.HoldsAll(values)) return;
-  StoreTransaction batch(store);
-  if (!batch.Active()) return;
-  for (const auto& [name, value] : values) store.WriteInt(name, value);
-  batch.Commit();
-}
-
-}  // namespace
 
 void Engine::PublishFigures() {
   GameStore& store = Store();
@@ -32,7 +18,7 @@ void Engine::PublishFigures() {
   const std::string& owed2 = display_.players[2].owed;
   const std::int32_t owed_shown = owed2 == "нет" ? 0 : ParseWholeNumber(owed2);
   ShowFigures();
-  WriteTick(store, {{"SpeedMov", display_.speed_slider},
+  PublishTick(store, {{"SpeedMov", display_.speed_slider},
                     {"Kredit", state_.LoanAmount[2]},
                     {"KreditDolg", owed_shown},
                     {"NAL1", state_.Cash[1]},
@@ -54,7 +40,7 @@ void Engine::PublishGameInfo() {
     display_.players[1].rating.visible = display_.players[2].rating.visible = false;
   }
   const bool no_submission = state_.VsComputer == 1 && state_.CompLevel == 1;
-  WriteTick(Store(), {{"CompKredit", computer_loan ? 1 : 0},
+  PublishTick(Store(), {{"CompKredit", computer_loan ? 1 : 0},
                       {"ScreenLeftPos", display_.window.left},
                       {"ScreenTopPos", display_.window.top},
                       {"Gamer", state_.ActivePlayer},
