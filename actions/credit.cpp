@@ -14,15 +14,6 @@ std::string StoreName(const char* stem, int player) {
 }
 }  // namespace
 
-void PlayerActions::ComputerThrowsAfterLoan() {
-  engine_.ThrowDie(2);
-  engine_.Wait(1500);
-  engine_.StopDie(2);
-  engine_.Effect(sounds::kClick);
-  engine_.Wait(100);
-  engine_.MoveToken(2);
-}
-
 void PlayerActions::TakeLoan(int player) {
   ActFor(player);
   engine_.Effect(sounds::kClick);
@@ -67,7 +58,7 @@ void PlayerActions::TakeLoan(int player) {
       if (state_.LoanAmount[2] == 0) state_.ComputerLoanStage = 1;
     }
   }
-  if (player == 2 && state_.VsComputer == 1) ComputerThrowsAfterLoan();
+  if (player == 2 && state_.VsComputer == 1) engine_.ComputerThrows();
 }
 
 void PlayerActions::Repay(int player) {
@@ -90,7 +81,7 @@ void PlayerActions::Repay(int player) {
     store.WriteInt("CancelKredit", 0);
     // Nothing changes; but the computer's turn must still end with its move,
     // or the game would wait for a player nobody plays.
-    if (player == 2 && state_.VsComputer == 1) ComputerThrowsAfterLoan();
+    if (player == 2 && state_.VsComputer == 1) engine_.ComputerThrows();
     return;
   }
   state_.LoanRepayment = store.ReadInt("vozvr");
@@ -134,7 +125,7 @@ void PlayerActions::Repay(int player) {
                      -std::int64_t{state_.LoanRepayment});
     state_.LoanRepayment = 0;
   }
-  if (player == 2 && state_.VsComputer == 1) ComputerThrowsAfterLoan();
+  if (player == 2 && state_.VsComputer == 1) engine_.ComputerThrows();
 }
 
 }  // namespace kap

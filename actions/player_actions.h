@@ -64,8 +64,6 @@ class PlayerActions : public TurnHooks {
   }
 
  private:
-  // After a loan visit the computer throws its die at once.
-  void ComputerThrowsAfterLoan();
   void ActFor(int player);
 
   Engine& engine_;

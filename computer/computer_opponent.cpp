@@ -1,7 +1,6 @@
 #include "computer/computer_opponent.h"
 
 #include "core/board.h"
-#include "core/sounds.h"
 #include "persistence/text_numbers.h"
 
 namespace kap {
@@ -9,15 +8,6 @@ namespace kap {
 ComputerOpponent::ComputerOpponent(Engine& engine, PlayerActions& actions)
     : engine_(engine), actions_(actions), state_(engine.State()) {
   actions_.SetComputerTurn([this] { ComputerTurn(); });
-}
-
-void ComputerOpponent::Throw() {
-  engine_.ThrowDie(2);
-  engine_.Wait(1500);
-  engine_.StopDie(2);
-  engine_.Effect(sounds::kClick);
-  engine_.Wait(100);
-  engine_.MoveToken(2);
 }
 
 bool ComputerOpponent::LastRepaymentDue() {
@@ -138,7 +128,7 @@ void ComputerOpponent::ComputerTurn() {
     actions_.RxSpeedButton15Click();
     return;
   }
-  Throw();
+  engine_.ComputerThrows();
 }
 
 }  // namespace kap

@@ -15,7 +15,6 @@ class ComputerOpponent {
   void ComputerTurn();
 
  private:
-  void Throw();
   // Step 7 reads the debt from player 2's loan display; with no loan it
   // shows "нет" and the plan has nothing left to repay.
   bool LastRepaymentDue();

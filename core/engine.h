@@ -73,6 +73,8 @@ class Engine : public TimerSink {
   void ThrowDie(int player);
   void MoveToken(int player);
   void StopDie(int player);
+  // The computer's throw: its die rolls 1500 ms, stops, and the token moves.
+  void ComputerThrows();
 
   // Landing
   void ResolveLanding(int player);

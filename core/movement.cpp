@@ -24,6 +24,15 @@ void Engine::ThrowDie(int player) {
 
 void Engine::StopDie(int player) { StopRolling(DieOf(player)); }
 
+void Engine::ComputerThrows() {
+  ThrowDie(2);  // returns at once for the computer
+  Wait(1500);
+  StopDie(2);
+  Effect(sounds::kClick);
+  Wait(100);
+  MoveToken(2);
+}
+
 void Engine::StepToken(int player, int dx, int dy) {
   Point& token = display_.players[player].token;
   token.x += dx;
