@@ -72,6 +72,8 @@ class Engine : public TimerSink {
   // Dice and movement
   void ThrowDie(int player);
   void MoveToken(int player);
+  // Moves made since the program started (both players), for statistics.
+  std::int64_t MovesMade() const { return moves_made_; }
   void StopDie(int player);
   // The computer's throw: its die rolls 1500 ms, stops, and the token moves.
   void ComputerThrows();
@@ -131,6 +133,7 @@ class Engine : public TimerSink {
   GameState state_;
   DisplayModel display_;
   Settings settings_;
+  std::int64_t moves_made_ = 0;
 };
 
 }  // namespace kap

@@ -40,6 +40,7 @@ void Engine::StepToken(int player, int dx, int dy) {
 }
 
 void Engine::MoveToken(int player) {
+  ++moves_made_;
   state_.ActivePlayer = player;
   PublishActivePlayer();
   StopDie(player);

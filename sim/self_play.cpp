@@ -42,8 +42,8 @@ struct LevelFigures {
   int by_bankruptcy = 0;
   int undecided = 0;
   int wins[3] = {0, 0, 0};
-  std::int64_t actions = 0;
-  std::int64_t longest_actions = 0;
+  std::int64_t moves = 0;
+  std::int64_t longest_moves = 0;
   double minutes = 0;
   double longest_minutes = 0;
 };
@@ -86,6 +86,7 @@ int RunSelfPlay(const SelfPlayOptions& options, std::ostream& out) {
                                                        {"Mon2", "Компьютер"},
                                                        {"Dice", index % 2}});
       const std::int64_t start_ms = game.clock.NowMs();
+      const std::int64_t start_moves = game.GetEngine().MovesMade();
       game.GetGame().ClickStart();
       std::int64_t actions = 0;
       const GameState& state = game.GetEngine().State();
@@ -124,8 +125,9 @@ int RunSelfPlay(const SelfPlayOptions& options, std::ostream& out) {
         figures.wins[state.WinnerName == "Компьютер" ? 2 : 1] += 1;
       }
       ++figures.games;
-      figures.actions += actions;
-      figures.longest_actions = std::max(figures.longest_actions, actions);
+      const std::int64_t moves = game.GetEngine().MovesMade() - start_moves;
+      figures.moves += moves;
+      figures.longest_moves = std::max(figures.longest_moves, moves);
       figures.minutes += minutes;
       figures.longest_minutes = std::max(figures.longest_minutes, minutes);
       ForEachField(std::as_const(game.GetEngine().State()),
@@ -141,12 +143,12 @@ int RunSelfPlay(const SelfPlayOptions& options, std::ostream& out) {
     char line[512];
     std::snprintf(line, sizeof line,
                   "level %d: %d games, %d by countdown, %d by bankruptcy, %d undecided; wins "
-                  "player 1 %d, computer %d; person actions mean %.0f longest %lld; virtual "
+                  "player 1 %d, computer %d; moves mean %.0f longest %lld; virtual "
                   "minutes mean %.1f longest %.1f\n",
                   level, figures.games, figures.by_countdown, figures.by_bankruptcy,
                   figures.undecided, figures.wins[1], figures.wins[2],
-                  figures.games ? static_cast<double>(figures.actions) / figures.games : 0.0,
-                  static_cast<long long>(figures.longest_actions),
+                  figures.games ? static_cast<double>(figures.moves) / figures.games : 0.0,
+                  static_cast<long long>(figures.longest_moves),
                   figures.games ? figures.minutes / figures.games : 0.0, figures.longest_minutes);
     out << line;
   }
