@@ -44,6 +44,8 @@ class Game {
   void ClickDelete() {
     engine_.Entry([&] { engine_.SpeedButton5Click(); });
   }
+  // The scrolling line of a refused transfer has scrolled to its end.
+  void ScrollingPanelStopped() { engine_.Display().scrolling_panel.visible = false; }
   // "Завершить игру" and a click on the winner panel.
   void ClickFinish() {
     engine_.Entry([&] { engine_.EndGameByUser(); });
