@@ -24,8 +24,8 @@ void PlayerActions::RefreshActionPanel() {
     bool offered;
   } rules[] = {
       {Action::Buy, code == 0 && price != 0 && cash >= price && state_.BuyLocked[p] == 0},
-      {Action::Branch, !loan && price / 2.0 < cash &&
-                           MonopolyOf(state_, state_.StandGroup[p]) == 1 && code == p},
+      {Action::Branch,
+       !loan && price / 2.0 < cash && MonopolyOf(state_, state_.StandGroup[p]) == 1 && code == p},
       {Action::Sell, MonopolyOf(state_, state_.StandGroup[p]) != 1 && code == p},
       {Action::SellMonopoly,
        MonopolyOf(state_, group) == 1 && (code == p || code == p + 2 || code == p + 4)},

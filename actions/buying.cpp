@@ -10,8 +10,8 @@ void PlayerActions::Buy(int player) {
   engine_.Effect(sounds::kClick);
   const Int cell = state_.Position[player];
   const Money price = NominalPrice(cell);
-  const bool allowed = state_.CellState[cell] == 0 && price != 0 &&
-                       state_.Cash[player] >= price && state_.BuyLocked[player] == 0;
+  const bool allowed = state_.CellState[cell] == 0 && price != 0 && state_.Cash[player] >= price &&
+                       state_.BuyLocked[player] == 0;
   if (!allowed) {
     engine_.Effect(sounds::kRefused);
     engine_.StartFinalPhase();
@@ -38,8 +38,7 @@ void PlayerActions::BuildBranch(int player) {
   const Money price = NominalPrice(cell);
   if (state_.LoanActive[player] == 1) return;
   if (price / 2.0 > state_.Cash[player]) return;
-  if (!(MonopolyOf(state_, state_.StandGroup[player]) == 1 &&
-        state_.CellState[cell] == player)) {
+  if (!(MonopolyOf(state_, state_.StandGroup[player]) == 1 && state_.CellState[cell] == player)) {
     engine_.Effect(sounds::kRefused);
     return;
   }

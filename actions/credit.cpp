@@ -1,7 +1,7 @@
 // Taking and repaying loans at the loan desk.
-#include "actions/player_actions.h"
 #include <algorithm>
 #include <string>
+#include "actions/player_actions.h"
 
 #include "core/sounds.h"
 
@@ -28,8 +28,7 @@ void PlayerActions::TakeLoan(int player) {
   } else {
     state_.LoanRate[player] = 16 + engine_.Services().draws.Uniform(0, 14);
     // While the computer's loan plan runs, its rate stays below the human's.
-    if (player == 2 && state_.ComputerLoanStage != 0 &&
-        state_.LoanRate[2] >= state_.LoanRate[1]) {
+    if (player == 2 && state_.ComputerLoanStage != 0 && state_.LoanRate[2] >= state_.LoanRate[1]) {
       state_.LoanRate[2] = std::max(state_.LoanRate[1] - 1, 16);
     }
   }
@@ -47,8 +46,8 @@ void PlayerActions::TakeLoan(int player) {
     state_.LoanActive[player] = 1;
     engine_.SetActionImage(player, Action::TakeLoan, false);
     engine_.SetActionImage(player, Action::Repay, true);
-    state_.LoanDebt[player] = WrapMoney(DivRoundHalfEven(
-        std::int64_t{state_.LoanAmount[player]} * state_.LoanRate[player], 100));
+    state_.LoanDebt[player] = WrapMoney(
+        DivRoundHalfEven(std::int64_t{state_.LoanAmount[player]} * state_.LoanRate[player], 100));
     engine_.AddMoney(player, state_.LoanAmount[player], state_.LoanAmount[player]);
     RefreshActionPanel();
     if (player == 1 && state_.Cash[1] - std::int64_t{state_.LoanAmount[1]} > 0 &&
@@ -86,8 +85,8 @@ void PlayerActions::Repay(int player) {
   }
   state_.LoanRepayment = store.ReadInt("vozvr");
   state_.EventAmount = store.ReadInt(owed_name);
-  state_.LoanRepaid[player] = WrapMoney(std::int64_t{state_.LoanRepaid[player]} +
-                                        state_.LoanRepayment);
+  state_.LoanRepaid[player] =
+      WrapMoney(std::int64_t{state_.LoanRepaid[player]} + state_.LoanRepayment);
   store.WriteInt(StoreName("vozvr", player), state_.LoanRepaid[player]);
   state_.LoanAmount[player] =
       WrapMoney(std::int64_t{state_.LoanAmount[player]} - state_.LoanRepayment);

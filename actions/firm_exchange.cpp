@@ -9,10 +9,10 @@ void PlayerActions::OfferFirmExchange() {
   const Int c2 = state_.Position[2];
   const Int g1 = state_.StandGroup[1];
   const Int g2 = state_.StandGroup[2];
-  const bool offered =
-      MonopolyOf(state_, g2) == 0 && MonopolyOf(state_, g1) == 0 && state_.CellState[c1] == 1 &&
-      state_.CellState[c2] == 2 && g1 != g2 && state_.FinalPhase == 1 && g2 - g1 <= 3 &&
-      std::int64_t{state_.Cash[2]} + NominalPrice(c2) - NominalPrice(c1) >= 0;
+  const bool offered = MonopolyOf(state_, g2) == 0 && MonopolyOf(state_, g1) == 0 &&
+                       state_.CellState[c1] == 1 && state_.CellState[c2] == 2 && g1 != g2 &&
+                       state_.FinalPhase == 1 && g2 - g1 <= 3 &&
+                       std::int64_t{state_.Cash[2]} + NominalPrice(c2) - NominalPrice(c1) >= 0;
   if (!offered) return;
 
   GameStore& store = engine_.Store();

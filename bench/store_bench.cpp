@@ -39,9 +39,17 @@ void BM_TickThroughAccessor(benchmark::State& state) {
   std::int32_t t = 0;
   for (auto _ : state) {
     ++t;
-    kap::PublishTick(store, {{"SpeedMov", t}, {"Kredit", t}, {"KreditDolg", t}, {"NAL1", t},
-                             {"NAL2", t}, {"KAP1", t}, {"KAP2", t}, {"CompKredit", t},
-                             {"ScreenLeftPos", t}, {"ScreenTopPos", t}, {"Gamer", t},
+    kap::PublishTick(store, {{"SpeedMov", t},
+                             {"Kredit", t},
+                             {"KreditDolg", t},
+                             {"NAL1", t},
+                             {"NAL2", t},
+                             {"KAP1", t},
+                             {"KAP2", t},
+                             {"CompKredit", t},
+                             {"ScreenLeftPos", t},
+                             {"ScreenTopPos", t},
+                             {"Gamer", t},
                              {"SendRec", t}});
   }
 }
@@ -54,9 +62,17 @@ void BM_UnchangedTick(benchmark::State& state) {
   store.OpenGameStore(false);
   const std::int32_t t = 1;
   for (auto _ : state) {
-    kap::PublishTick(store, {{"SpeedMov", t}, {"Kredit", t}, {"KreditDolg", t}, {"NAL1", t},
-                             {"NAL2", t}, {"KAP1", t}, {"KAP2", t}, {"CompKredit", t},
-                             {"ScreenLeftPos", t}, {"ScreenTopPos", t}, {"Gamer", t},
+    kap::PublishTick(store, {{"SpeedMov", t},
+                             {"Kredit", t},
+                             {"KreditDolg", t},
+                             {"NAL1", t},
+                             {"NAL2", t},
+                             {"KAP1", t},
+                             {"KAP2", t},
+                             {"CompKredit", t},
+                             {"ScreenLeftPos", t},
+                             {"ScreenTopPos", t},
+                             {"Gamer", t},
                              {"SendRec", t}});
   }
 }

@@ -99,8 +99,7 @@ void ComputerOpponent::ComputerTurn() {
     return;
   }
 
-  if (state_.LoanActive[2] == 1 &&
-      std::int64_t{state_.Cash[2]} - state_.LoanOwed[2] > 75000 &&
+  if (state_.LoanActive[2] == 1 && std::int64_t{state_.Cash[2]} - state_.LoanOwed[2] > 75000 &&
       state_.ComputerLoanStage == 0) {
     store.WriteFlag("CompCredit", false);
     actions_.RxSpeedButton11Click();
@@ -113,8 +112,8 @@ void ComputerOpponent::ComputerTurn() {
     return;
   }
 
-  const bool restraint = state_.CompLevel == 3 && c < 30 && state_.HumanPassedStart == 0 &&
-                         state_.GameWasLoaded == 0;
+  const bool restraint =
+      state_.CompLevel == 3 && c < 30 && state_.HumanPassedStart == 0 && state_.GameWasLoaded == 0;
   if (!restraint && state_.CellState[c] == 0 && std::int64_t{state_.Cash[2]} - price > 27000 &&
       state_.BuyLocked[2] == 0) {
     const bool short_with_loan =
@@ -123,8 +122,8 @@ void ComputerOpponent::ComputerTurn() {
       actions_.RxSpeedButton16Click();
       return;
     }
-  } else if (MonopolyOf(state_, state_.StandGroup[2]) == 1 && state_.CellState[c] == 2 &&
-             no_loan && state_.Cash[2] - price / 2.0 > 27000) {
+  } else if (MonopolyOf(state_, state_.StandGroup[2]) == 1 && state_.CellState[c] == 2 && no_loan &&
+             state_.Cash[2] - price / 2.0 > 27000) {
     actions_.RxSpeedButton15Click();
     return;
   }

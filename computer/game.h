@@ -10,8 +10,8 @@
 namespace kap {
 
 // The rules engine with its player actions and the computer opponent, and
-// the entries through which a click reaches it. Every entry is safe to call at any time: a failure is
-// shown in the error box and the program goes on.
+// the entries through which a click reaches it. Every entry is safe to call at any time: a failure
+// is shown in the error box and the program goes on.
 class Game {
  public:
   Game(EngineServices services, std::filesystem::path store_file)

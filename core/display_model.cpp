@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/board.h"
 #include "bridge/runtime_error.h"
+#include "core/board.h"
 #include "persistence/text_numbers.h"
 
 namespace kap {

@@ -19,7 +19,9 @@ Engine::Engine(EngineServices services, std::filesystem::path store_file)
   state_.StepDelay = display_.speed_slider;
 }
 
-Engine::~Engine() { services_.pacing.SetTimerSink(nullptr); }
+Engine::~Engine() {
+  services_.pacing.SetTimerSink(nullptr);
+}
 
 GameStore& Engine::Store() {
   if (!store_) {
@@ -101,7 +103,9 @@ void Engine::Voice(const char* file) {
   if (state_.SoundOff == 0) services_.sound.PlayVoice(file);
 }
 
-void Engine::CallModule(ModuleId id, std::uint32_t owner) { services_.modules.Call(id, owner); }
+void Engine::CallModule(ModuleId id, std::uint32_t owner) {
+  services_.modules.Call(id, owner);
+}
 
 void Engine::SetPoliceHold(int player, Int value) {
   state_.PoliceHold[player] = value;

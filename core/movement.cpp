@@ -6,7 +6,9 @@
 namespace kap {
 
 namespace {
-DieId DieOf(int player) { return player == 1 ? DieId::Player1 : DieId::Player2; }
+DieId DieOf(int player) {
+  return player == 1 ? DieId::Player1 : DieId::Player2;
+}
 }  // namespace
 
 void Engine::ThrowDie(int player) {
@@ -22,7 +24,9 @@ void Engine::ThrowDie(int player) {
   MoveToken(player);
 }
 
-void Engine::StopDie(int player) { StopRolling(DieOf(player)); }
+void Engine::StopDie(int player) {
+  StopRolling(DieOf(player));
+}
 
 void Engine::ComputerThrows() {
   ThrowDie(2);  // returns at once for the computer
@@ -72,10 +76,10 @@ void Engine::MoveToken(int player) {
       if (state_.SkipLoanLap[player] == 0) {
         state_.LoanLaps[player] += 1;
         // The nearest whole number to debt + amount x rate / 100.
-        state_.LoanDebt[player] = WrapMoney(DivRoundHalfEven(
-            std::int64_t{state_.LoanDebt[player]} * 100 +
-                std::int64_t{state_.LoanAmount[player]} * state_.LoanRate[player],
-            100));
+        state_.LoanDebt[player] = WrapMoney(
+            DivRoundHalfEven(std::int64_t{state_.LoanDebt[player]} * 100 +
+                                 std::int64_t{state_.LoanAmount[player]} * state_.LoanRate[player],
+                             100));
       } else {
         state_.SkipLoanLap[player] = 0;
       }

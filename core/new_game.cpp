@@ -67,8 +67,7 @@ void Engine::ResetGame() {
     ReadRecordMark();
   } catch (const RuntimeError& error) {
     services_.dialogs.MessageBox("Внимание!",
-                                 std::string(error.what()) +
-                                     "\nРекорды в этой игре не сохранятся.",
+                                 std::string(error.what()) + "\nРекорды в этой игре не сохранятся.",
                                  BoxIcon::Warning);
     state_.RecordMark = 0;
   }
@@ -107,8 +106,8 @@ void Engine::ResetGame() {
     store.WriteInt(name, 0);
   }
   for (const char* name : {"Otkaz1", "Otkaz2", "PartCred"}) store.WriteFlag(name, false);
-  for (const char* name : {"multi", "ostatok1", "ostatok2", "vozvr1", "vozvr2", "vozvr", "kred1",
-                           "kred2", "kred"}) {
+  for (const char* name :
+       {"multi", "ostatok1", "ostatok2", "vozvr1", "vozvr2", "vozvr", "kred1", "kred2", "kred"}) {
     store.WriteInt(name, 0);
   }
   store.WriteInt("NAL1", state_.Cash[1]);

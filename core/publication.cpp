@@ -9,7 +9,6 @@
 
 namespace kap {
 
-
 void Engine::PublishFigures() {
   GameStore& store = Store();
   for (int p = 1; p <= 2; ++p) {
@@ -19,12 +18,12 @@ void Engine::PublishFigures() {
   const std::int32_t owed_shown = owed2 == "нет" ? 0 : ParseWholeNumber(owed2);
   ShowFigures();
   PublishTick(store, {{"SpeedMov", display_.speed_slider},
-                    {"Kredit", state_.LoanAmount[2]},
-                    {"KreditDolg", owed_shown},
-                    {"NAL1", state_.Cash[1]},
-                    {"NAL2", state_.Cash[2]},
-                    {"KAP1", state_.Capital[1]},
-                    {"KAP2", state_.Capital[2]}});
+                      {"Kredit", state_.LoanAmount[2]},
+                      {"KreditDolg", owed_shown},
+                      {"NAL1", state_.Cash[1]},
+                      {"NAL2", state_.Cash[2]},
+                      {"KAP1", state_.Capital[1]},
+                      {"KAP2", state_.Capital[2]}});
   for (int p = 1; p <= 2; ++p) {
     if (state_.LoanActive[p] == 1) {
       state_.LoanOwed[p] = WrapMoney(std::int64_t{state_.LoanAmount[p]} + state_.LoanDebt[p]);
@@ -41,10 +40,10 @@ void Engine::PublishGameInfo() {
   }
   const bool no_submission = state_.VsComputer == 1 && state_.CompLevel == 1;
   PublishTick(Store(), {{"CompKredit", computer_loan ? 1 : 0},
-                      {"ScreenLeftPos", display_.window.left},
-                      {"ScreenTopPos", display_.window.top},
-                      {"Gamer", state_.ActivePlayer},
-                      {"SendRec", no_submission ? 0 : 1}});
+                        {"ScreenLeftPos", display_.window.left},
+                        {"ScreenTopPos", display_.window.top},
+                        {"Gamer", state_.ActivePlayer},
+                        {"SendRec", no_submission ? 0 : 1}});
 }
 
 }  // namespace kap

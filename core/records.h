@@ -12,10 +12,10 @@ namespace kap {
 // One entry of the table of the ten best results.
 struct Record {
   std::string name;
-  std::string capital;  // decimal whole number
-  std::string date;     // short date of the game
-  std::string duration; // game clock text, "00:00:00"
-  std::string user;     // first line of "saves/showuser.mem"
+  std::string capital;   // decimal whole number
+  std::string date;      // short date of the game
+  std::string duration;  // game clock text, "00:00:00"
+  std::string user;      // first line of "saves/showuser.mem"
   bool operator==(const Record&) const = default;
 };
 
@@ -26,7 +26,7 @@ using RecordsTable = std::array<Record, kRecordCount>;
 enum class RecordOutcome {
   KeptByName,  // the winner's name already holds a record at least as high
   Inserted,
-  NotPlaced,   // below all ten
+  NotPlaced,  // below all ten
 };
 
 // Reads the table from the file's lines; a file shorter than 50 lines or with

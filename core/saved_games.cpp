@@ -77,7 +77,8 @@ void Engine::SpeedButton3Click() {
     slot_file.SetNumber(slot::kMoneyAgain + i, store.ReadInt(money_again[i]));
     slot_file.SetNumber(slot::kStrongbox + i, store.ReadInt(strongbox[i]));
   }
-  for (int i = 0; i < 5; ++i) slot_file.SetNumber(slot::kCasinoTotals + i, store.ReadInt(casino[i]));
+  for (int i = 0; i < 5; ++i)
+    slot_file.SetNumber(slot::kCasinoTotals + i, store.ReadInt(casino[i]));
   for (int cell = 1; cell <= kCellCount; ++cell) {
     slot_file.SetNumber(slot::kCellStates + cell - 1, state_.CellState[cell]);
     slot_file.SetNumber(slot::kShopCounts + cell - 1, state_.ShopCount[cell]);

@@ -51,7 +51,9 @@ constexpr const char* kRace =
     "свою ставку и выигрывайте!!!";
 
 // An amount as the messages write it: plain digits, a loss without its sign.
-std::string Amount(Money amount) { return std::to_string(std::llabs(amount)); }
+std::string Amount(Money amount) {
+  return std::to_string(std::llabs(amount));
+}
 
 }  // namespace
 

@@ -6,7 +6,9 @@
 
 namespace kap {
 
-void Engine::PublishActivePlayer() { Store().WriteInt("Gamer", state_.ActivePlayer); }
+void Engine::PublishActivePlayer() {
+  Store().WriteInt("Gamer", state_.ActivePlayer);
+}
 
 void Engine::DisableAllActions() {
   for (int p = 1; p <= 2; ++p) {
@@ -17,8 +19,7 @@ void Engine::DisableAllActions() {
 void Engine::EndTurn(int player, TurnEnd how) {
   const Int police = kPoliceCell;
   if (player == 1) {
-    if (state_.Position[2] == police && state_.PoliceHold[2] > 0 &&
-        state_.Position[1] != police) {
+    if (state_.Position[2] == police && state_.PoliceHold[2] > 0 && state_.Position[1] != police) {
       SetPoliceHold(2, state_.PoliceHold[2] - 1);
       GiveTurn(1);
     } else {
@@ -36,8 +37,8 @@ void Engine::EndTurn(int player, TurnEnd how) {
     return;
   }
   GiveTurn(1);
-  const bool clears = how == TurnEnd::Throw || how == TurnEnd::Buy ||
-                      how == TurnEnd::SellFirm || how == TurnEnd::Branch;
+  const bool clears = how == TurnEnd::Throw || how == TurnEnd::Buy || how == TurnEnd::SellFirm ||
+                      how == TurnEnd::Branch;
   if (clears) SetPoliceHold(1, 0);
 }
 

@@ -6,7 +6,7 @@
 namespace kap {
 
 // The six true/false preferences of "UserTools", created together as false.
-inline constexpr const char* kUserToolsFlags[] = {"Rating", "Speed", "Resaving",
+inline constexpr const char* kUserToolsFlags[] = {"Rating",    "Speed", "Resaving",
                                                   "Animation", "Music", "Screen"};
 
 // What the start-up makes of the preferences.

@@ -9,7 +9,9 @@ namespace {
 
 // Lines that hold label texts rather than numbers: names, cell names and the
 // money labels. The charge labels hold numbers (a monopoly sale reads them).
-bool IsTextLine(int line) { return line >= slot::kNames && line <= slot::kCapitalLabels + 1; }
+bool IsTextLine(int line) {
+  return line >= slot::kNames && line <= slot::kCapitalLabels + 1;
+}
 
 bool IsSpecialCell(int cell) {
   for (int special : {1, 5, 9, 10, 14, 18, 22, 23, 27, 31, 35, 39}) {
@@ -20,7 +22,9 @@ bool IsSpecialCell(int cell) {
 
 }  // namespace
 
-std::int32_t SlotFile::Number(int line) const { return ParseWholeNumber(Text(line)); }
+std::int32_t SlotFile::Number(int line) const {
+  return ParseWholeNumber(Text(line));
+}
 
 SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesystem::path& file) {
   SlotFile slot_file;
@@ -28,8 +32,8 @@ SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesyst
     slot_file.lines_[i] = std::move(lines[i]);
   }
   auto damaged = [&](int line, const std::string& why) {
-    return FileError(file, "сохранённая игра повреждена (строка " + std::to_string(line) + ": " +
-                               why + ")");
+    return FileError(
+        file, "сохранённая игра повреждена (строка " + std::to_string(line) + ": " + why + ")");
   };
   for (int line = 1; line <= slot::kLineCount; ++line) {
     if (!IsTextLine(line) && !IsWholeNumber(slot_file.Text(line))) {
@@ -39,8 +43,8 @@ SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesyst
   auto in_range = [&](int line, int lo, int hi) {
     const std::int32_t value = slot_file.Number(line);
     if (value < lo || value > hi) {
-      throw damaged(line, std::to_string(value) + " вне " + std::to_string(lo) + ".." +
-                              std::to_string(hi));
+      throw damaged(
+          line, std::to_string(value) + " вне " + std::to_string(lo) + ".." + std::to_string(hi));
     }
     return value;
   };

@@ -14,14 +14,14 @@ inline constexpr const char* kSavesFolder = "saves";
 
 // Line numbers (from 1) of the 218-line saved-game file.
 namespace slot {
-inline constexpr int kNames = 1;           // player 1, player 2
-inline constexpr int kCellNames = 3;       // the cells the tokens stand on
-inline constexpr int kCashLabels = 5;      // cash as shown, player 1, 2
-inline constexpr int kCapitalLabels = 7;   // capital as shown, player 1, 2
-inline constexpr int kTokens = 9;          // left, top of token 1, then of token 2
+inline constexpr int kNames = 1;          // player 1, player 2
+inline constexpr int kCellNames = 3;      // the cells the tokens stand on
+inline constexpr int kCashLabels = 5;     // cash as shown, player 1, 2
+inline constexpr int kCapitalLabels = 7;  // capital as shown, player 1, 2
+inline constexpr int kTokens = 9;         // left, top of token 1, then of token 2
 inline constexpr int kPositions = 13;
 inline constexpr int kPoliceHold = 15;
-inline constexpr int kLoan1 = 17;          // amount, laps, rate, active, cell
+inline constexpr int kLoan1 = 17;  // amount, laps, rate, active, cell
 inline constexpr int kLoan2 = 22;
 inline constexpr int kDebtTurns = 27;
 inline constexpr int kFirmsBought = 29;
@@ -40,7 +40,7 @@ inline constexpr int kFinalPhase = 199;
 inline constexpr int kFinalMinutes = 200;
 inline constexpr int kFinalSeconds = 201;
 inline constexpr int kVsComputer = 202;
-inline constexpr int kClock = 203;         // hours, minutes, seconds
+inline constexpr int kClock = 203;  // hours, minutes, seconds
 inline constexpr int kSkipLoanLap = 206;
 inline constexpr int kGuards = 208;
 inline constexpr int kCasinoTotals = 210;  // "StavIgrok1", "StavIgrok2", "WinIgrok1", "WinIgrok2"
@@ -57,7 +57,9 @@ class SlotFile {
 
   const std::string& Text(int line) const { return lines_.at(static_cast<std::size_t>(line - 1)); }
   std::int32_t Number(int line) const;
-  void SetText(int line, std::string text) { lines_.at(static_cast<std::size_t>(line - 1)) = std::move(text); }
+  void SetText(int line, std::string text) {
+    lines_.at(static_cast<std::size_t>(line - 1)) = std::move(text);
+  }
   void SetNumber(int line, std::int64_t value) { SetText(line, std::to_string(value)); }
   const std::vector<std::string>& Lines() const { return lines_; }
 

@@ -6,7 +6,9 @@ namespace kap::sim {
 
 namespace {
 
-std::string Flag(bool value) { return value ? "1" : "0"; }
+std::string Flag(bool value) {
+  return value ? "1" : "0";
+}
 
 std::string Colour(std::int32_t colour) {
   if (colour == kColourLime) return "lime";

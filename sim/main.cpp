@@ -32,8 +32,8 @@ int SelfPlay(int argc, char** argv) {
       } else if (option == "--seed") {
         options.seed = static_cast<std::uint32_t>(std::stoul(value));
       } else if (option == "--level") {
-        options.levels = value == "all" ? std::vector<int>{1, 2, 3}
-                                        : std::vector<int>{std::stoi(value)};
+        options.levels =
+            value == "all" ? std::vector<int>{1, 2, 3} : std::vector<int>{std::stoi(value)};
       } else if (option == "--dir") {
         options.folder = std::filesystem::absolute(value);
       } else {

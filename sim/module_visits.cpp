@@ -9,7 +9,7 @@ void VisitLoanDesk(HeadlessGame& game, GameStore& store, const DeskChoice* choic
   LoanDesk desk(store, game.clock, game.sound);
   desk.Enter();
   desk.Show();
-  if (desk.Closed()) return;  // the computer has decided
+  if (desk.Closed()) return;      // the computer has decided
   if (choice == nullptr) return;  // nobody answers: the dialog writes nothing
   switch (choice->kind) {
     case DeskChoice::Kind::Take:

@@ -62,7 +62,8 @@ Action PersonPolicy::PlayTurn() {
   }
   if (loan && cash - s.LoanOwed[1] >= 60000 && s.LoanAmount[1] >= 5000 && !part_refused_) {
     // The desk's minimum: a fifth of the principal, rounded.
-    const Money part = static_cast<Money>(DivRoundHalfEven(std::int64_t{s.LoanAmount[1]} * 20, 100));
+    const Money part =
+        static_cast<Money>(DivRoundHalfEven(std::int64_t{s.LoanAmount[1]} * 20, 100));
     const Money before = s.LoanAmount[1];
     const DeskChoice choice{DeskChoice::Kind::Part, std::max<Money>(part, 1000)};
     game_.modules->QueueBehaviour(ModuleId::LoanDesk, [this, choice](GameStore& store) {

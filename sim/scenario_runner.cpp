@@ -4,16 +4,16 @@
 #include <map>
 
 #include "core/board.h"
+#include "core/invariants.h"
 #include "core/records.h"
+#include "core/state_fields.h"
+#include "modules/loandesk/loan_desk.h"
 #include "persistence/cp1251.h"
 #include "persistence/scrambler.h"
-#include "persistence/text_files.h"
-#include "core/invariants.h"
-#include "core/state_fields.h"
 #include "persistence/settings.h"
+#include "persistence/text_files.h"
 #include "sim/display_facts.h"
 #include "sim/module_visits.h"
-#include "modules/loandesk/loan_desk.h"
 
 namespace kap::sim {
 
@@ -50,11 +50,10 @@ int Player(const ScriptLine& line, std::size_t index) {
 
 const std::map<std::string, Action>& ActionNames() {
   static const std::map<std::string, Action> names = {
-      {"throw", Action::Throw},       {"buy", Action::Buy},
-      {"branch", Action::Branch},     {"shop", Action::Shop},
-      {"sell", Action::Sell},         {"sellmono", Action::SellMonopoly},
-      {"loan", Action::TakeLoan},     {"repay", Action::Repay},
-      {"transfer", Action::Transfer}, {"time", Action::BuyTime},
+      {"throw", Action::Throw},   {"buy", Action::Buy},     {"branch", Action::Branch},
+      {"shop", Action::Shop},     {"sell", Action::Sell},   {"sellmono", Action::SellMonopoly},
+      {"loan", Action::TakeLoan}, {"repay", Action::Repay}, {"transfer", Action::Transfer},
+      {"time", Action::BuyTime},
   };
   return names;
 }
@@ -70,7 +69,8 @@ Action ActionNamed(const ScriptLine& line, std::size_t index) {
 // script error.
 std::filesystem::path FolderPath(const ScriptLine& line, const std::string& text) {
   const std::filesystem::path path(text);
-  if (text.empty() || path.is_absolute()) throw ScriptError(line.number, "a relative path is needed");
+  if (text.empty() || path.is_absolute())
+    throw ScriptError(line.number, "a relative path is needed");
   for (const auto& part : path) {
     if (part == "..") throw ScriptError(line.number, "a path may not leave the folder");
   }
@@ -272,7 +272,10 @@ void ScenarioRunner::Own(const ScriptLine& line) {
   const int cell = Number(line, 2);
   if (!IsValidCell(cell) || !IsFirm(cell)) throw ScriptError(line.number, "not a firm cell");
   const std::string& level_name = line.words[3].text;
-  const int level = level_name == "plain" ? 1 : level_name == "branch" ? 2 : level_name == "shops" ? 3 : 0;
+  const int level = level_name == "plain"    ? 1
+                    : level_name == "branch" ? 2
+                    : level_name == "shops"  ? 3
+                                             : 0;
   if (level == 0) throw ScriptError(line.number, "level is plain, branch or shops");
   const int shops = line.words.size() == 5 ? Number(line, 4) : (level == 3 ? 1 : 0);
   if (shops < 0 || shops > 10 || (level != 3 && shops != 0)) {
@@ -288,7 +291,9 @@ void ScenarioRunner::Own(const ScriptLine& line) {
   ShowBranchMark(display, cell, level >= 2);
   SetShopBar(display, cell, shops);
   SetChargeLabel(display, cell,
-                 level == 1 ? price / 4 : level == 2 ? price / 2 : std::int64_t{price} * shops);
+                 level == 1   ? price / 4
+                 : level == 2 ? price / 2
+                              : std::int64_t{price} * shops);
   const int group = GroupOfCell(cell);
   bool all = true;
   for (int c : GroupCells(group)) all = all && Owner(state.CellState[c]) == player;
@@ -322,9 +327,8 @@ void ScenarioRunner::Answer(const ScriptLine& line) {
         throw ScriptError(line.number, "the desk takes take, refuse, payall, part or exit");
       }
     }
-    game_.modules->QueueBehaviour(id, [this, choice](GameStore& store) {
-      VisitLoanDesk(game_, store, &choice);
-    });
+    game_.modules->QueueBehaviour(
+        id, [this, choice](GameStore& store) { VisitLoanDesk(game_, store, &choice); });
     return;
   }
   if (id == ModuleId::CardRoom && first.find('=') == std::string::npos && !first.empty()) {
@@ -336,9 +340,8 @@ void ScenarioRunner::Answer(const ScriptLine& line) {
       }
       moves.push_back(line.words[i].text);
     }
-    game_.modules->QueueBehaviour(id, [this, moves](GameStore& store) {
-      VisitCardRoom(game_, store, &moves);
-    });
+    game_.modules->QueueBehaviour(
+        id, [this, moves](GameStore& store) { VisitCardRoom(game_, store, &moves); });
     return;
   }
   std::vector<testing::ScriptedModules::Write> writes;
@@ -438,8 +441,7 @@ void ScenarioRunner::Expect(const ScriptLine& line) {
     const ModuleId id = ModuleNamed(line, line.words[2].text);
     int calls = 0;
     for (const auto& call : game_.modules->calls) calls += call.id == id ? 1 : 0;
-    compare("called " + line.words[2].text, std::to_string(Number(line, 3)),
-            std::to_string(calls));
+    compare("called " + line.words[2].text, std::to_string(Number(line, 3)), std::to_string(calls));
   } else if (what == "owner") {
     // expect owner MODULE HANDLE: the owner argument of the module's last call.
     RequireCount(line, 4);
@@ -510,7 +512,9 @@ void ScenarioRunner::Expect(const ScriptLine& line) {
   }
 }
 
-void ScenarioRunner::Dump() { DumpJson(game_, out_); }
+void ScenarioRunner::Dump() {
+  DumpJson(game_, out_);
+}
 
 void DumpJson(HeadlessGame& game, std::ostream& out) {
   Engine& engine = game.GetEngine();

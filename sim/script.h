@@ -20,8 +20,7 @@ struct ScriptLine {
 // A malformed script: unknown command, bad field, wrong arguments.
 class ScriptError : public std::runtime_error {
  public:
-  ScriptError(int line, const std::string& message)
-      : std::runtime_error(message), line_(line) {}
+  ScriptError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
   int Line() const { return line_; }
 
  private:

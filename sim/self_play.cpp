@@ -48,7 +48,9 @@ struct LevelFigures {
   double longest_minutes = 0;
 };
 
-const char* ActionName(Action action) { return SpecOf(action).stem.data(); }
+const char* ActionName(Action action) {
+  return SpecOf(action).stem.data();
+}
 
 }  // namespace
 
@@ -81,10 +83,9 @@ int RunSelfPlay(const SelfPlayOptions& options, std::ostream& out) {
       const std::uint32_t seed = options.seed * 7919u + static_cast<std::uint32_t>(index);
       game.draws.Seed(seed);
       game.dice.Seed(seed ^ 0x9E3779B9u);
-      game.modules->QueueAnswer(ModuleId::NewGameBox, {{"Computer", 1},
-                                                       {"Mon1", "Игрок 1"},
-                                                       {"Mon2", "Компьютер"},
-                                                       {"Dice", index % 2}});
+      game.modules->QueueAnswer(
+          ModuleId::NewGameBox,
+          {{"Computer", 1}, {"Mon1", "Игрок 1"}, {"Mon2", "Компьютер"}, {"Dice", index % 2}});
       const std::int64_t start_ms = game.clock.NowMs();
       const std::int64_t start_moves = game.GetEngine().MovesMade();
       game.GetGame().ClickStart();

@@ -13,7 +13,7 @@ struct SelfPlayOptions {
   std::vector<int> levels = {2};
   std::filesystem::path folder;
   std::filesystem::path shipped_saves;  // the shipped records table
-  int max_actions = 20000;  // a game longer than this counts as a hang
+  int max_actions = 20000;              // a game longer than this counts as a hang
 };
 
 // Plays whole games of the computer against the scripted person (see

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/seams/dialogs.h"
-#include "persistence/display_mode.h"
 #include "core/seams/sound.h"
+#include "persistence/display_mode.h"
 
 namespace kap::testing {
 

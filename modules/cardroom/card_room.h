@@ -30,7 +30,7 @@ class CardRoom {
     bool deck_enabled = false;
     bool stand_shown = false;
     bool stand_enabled = false;
-    int stand_place = 3;       // the place the stand button covers
+    int stand_place = 3;  // the place the stand button covers
     bool banner_shown = false;
     std::string banner = "   \r\n75000";
     bool exit_enabled = false;

@@ -14,7 +14,8 @@ std::string LoanDesk::Suffixed(const char* stem) const {
 }
 
 Money LoanDesk::Minimum() const {
-  const Money twenty = static_cast<Money>(DivRoundHalfEven(std::int64_t{view_.principal} * 20, 100));
+  const Money twenty =
+      static_cast<Money>(DivRoundHalfEven(std::int64_t{view_.principal} * 20, 100));
   return twenty < 1000 ? 1000 : twenty;
 }
 
@@ -107,8 +108,7 @@ void LoanDesk::StartPart() {
 bool LoanDesk::ConfirmPart(Money amount) {
   if (closed_ || !view_.part_area || !view_.part_confirm_enabled) return false;
   view_.field = amount;
-  const bool accepted =
-      amount >= view_.minimum && amount <= visit_owed_ && amount != view_.owed;
+  const bool accepted = amount >= view_.minimum && amount <= visit_owed_ && amount != view_.owed;
   if (!accepted) {
     view_.field = view_.minimum;
     return false;
@@ -143,7 +143,8 @@ void LoanDesk::ComputerChoosesSize() {
   pacing_.PumpingDelay(100);  // the hidden die's first change of face
   Money target = 50000;
   if (store_.ReadInt("kreditakeit") == 1) {
-    const std::int64_t asked = std::int64_t{cash_} + std::int64_t{store_.ReadInt("sumtakeit")} * 1000;
+    const std::int64_t asked =
+        std::int64_t{cash_} + std::int64_t{store_.ReadInt("sumtakeit")} * 1000;
     target = WrapMoney(std::min<std::int64_t>(asked, std::int64_t{cash_} + 500000));
     store_.WriteInt("kreditakeit", 0);
   }

@@ -60,11 +60,11 @@ class LoanDesk {
 
   // A person's buttons.
   void Select(int item);
-  void Confirm();  // the offer's confirm button
-  void PayAll();   // "Подтверждаю"
-  void StartPart();  // "Вернуть часть"
+  void Confirm();                  // the offer's confirm button
+  void PayAll();                   // "Подтверждаю"
+  void StartPart();                // "Вернуть часть"
   bool ConfirmPart(Money amount);  // false: refused, the field shows the minimum
-  void Exit();     // "Выход"
+  void Exit();                     // "Выход"
 
   // The close step's write-back; closing is final.
   void Close();

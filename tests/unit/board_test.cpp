@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "bridge/runtime_error.h"
 #include "core/board.h"
 #include "core/display_model.h"
 #include "core/game_state.h"
-#include "bridge/runtime_error.h"
 
 namespace kap {
 namespace {

@@ -50,13 +50,19 @@ TEST_F(CardRoomTest, ResultsPayTheirShareOfTheStake) {
     std::vector<std::string> moves;
     Money win;
   } cases[] = {
-      {"the house goes over 21", {kTen, kSix, kJack, kNine, kQueen}, {"draw", "draw", "stand"}, 200000},
+      {"the house goes over 21",
+       {kTen, kSix, kJack, kNine, kQueen},
+       {"draw", "draw", "stand"},
+       200000},
       {"twenty-one", {kTen, kSix, kJack, kQueen, kAce}, {"draw", "draw", "draw"}, 250000},
       {"bust", {kTen, kSix, kJack, kQueen, kTwo}, {"draw", "draw", "draw"}, 0},
       {"house 20 against 19", {kTen, kTen + kSuit, kJack, kNine}, {"draw", "draw", "stand"}, 0},
       {"ties go to the house", {kTen, kTen + kSuit, kJack, kQueen}, {"draw", "draw", "stand"}, 0},
-      {"seven house cards stay below", {kAce, kAce + kSuit, kTen, kNine, kAce + 2 * kSuit,
-        kAce + 3 * kSuit, kTwo, kTwo + kSuit, kTwo + 2 * kSuit}, {"draw", "draw", "stand"}, 200000},
+      {"seven house cards stay below",
+       {kAce, kAce + kSuit, kTen, kNine, kAce + 2 * kSuit, kAce + 3 * kSuit, kTwo, kTwo + kSuit,
+        kTwo + 2 * kSuit},
+       {"draw", "draw", "stand"},
+       200000},
   };
   for (const auto& c : cases) {
     CardRoom room = Room(c.cards);

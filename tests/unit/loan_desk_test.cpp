@@ -43,12 +43,10 @@ TEST_F(LoanDeskTest, TheMinimumAndWhichButtonsTheRepaymentOffers) {
     Money minimum;
     bool part, pay_all;
   } cases[] = {
-      {50000, 60000, 100000, 10000, true, true},
-      {4000, 5000, 100000, 1000, true, true},
-      {1000, 1200, 1000, 1000, true, false},
-      {1000, 1200, 999, 1000, false, false},
-      {1000, 900, 100000, 1000, false, true},   // owed below 1000
-      {10000, 2000, 100000, 2000, false, true}, // a fifth of the principal covers the debt
+      {50000, 60000, 100000, 10000, true, true}, {4000, 5000, 100000, 1000, true, true},
+      {1000, 1200, 1000, 1000, true, false},     {1000, 1200, 999, 1000, false, false},
+      {1000, 900, 100000, 1000, false, true},    // owed below 1000
+      {10000, 2000, 100000, 2000, false, true},  // a fifth of the principal covers the debt
   };
   for (const auto& c : cases) {
     LoanDesk desk = Repayment(c.principal, c.owed, c.cash);

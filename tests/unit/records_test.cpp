@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/records.h"
 #include "bridge/runtime_error.h"
+#include "core/records.h"
 
 namespace kap {
 namespace {
@@ -9,7 +9,8 @@ namespace {
 RecordsTable Table(std::initializer_list<std::pair<const char*, const char*>> rows) {
   RecordsTable table;
   int i = 0;
-  for (const auto& [name, capital] : rows) table[i++] = {name, capital, "01.01.2026", "01:00:00", ""};
+  for (const auto& [name, capital] : rows)
+    table[i++] = {name, capital, "01.01.2026", "01:00:00", ""};
   return table;
 }
 
@@ -20,9 +21,16 @@ std::vector<std::string> Names(const RecordsTable& table) {
 }
 
 TEST(RecordsTest, ANewResultEntersByTheRulesOfTheTable) {
-  const RecordsTable base = Table({{"A", "1000"}, {"B", "900"}, {"C", "800"}, {"D", "700"},
-                                   {"E", "600"}, {"F", "500"}, {"G", "400"}, {"H", "300"},
-                                   {"I", "200"}, {"J", "100"}});
+  const RecordsTable base = Table({{"A", "1000"},
+                                   {"B", "900"},
+                                   {"C", "800"},
+                                   {"D", "700"},
+                                   {"E", "600"},
+                                   {"F", "500"},
+                                   {"G", "400"},
+                                   {"H", "300"},
+                                   {"I", "200"},
+                                   {"J", "100"}});
   const struct {
     const char* name;
     const char* capital;
@@ -30,21 +38,34 @@ TEST(RecordsTest, ANewResultEntersByTheRulesOfTheTable) {
     std::vector<std::string> names;
   } cases[] = {
       // Below all ten: nothing changes.
-      {"X", "50", RecordOutcome::NotPlaced,
+      {"X",
+       "50",
+       RecordOutcome::NotPlaced,
        {"A:1000", "B:900", "C:800", "D:700", "E:600", "F:500", "G:400", "H:300", "I:200", "J:100"}},
       // A tie goes below the older record; the tenth drops out.
-      {"X", "800", RecordOutcome::Inserted,
+      {"X",
+       "800",
+       RecordOutcome::Inserted,
        {"A:1000", "B:900", "C:800", "X:800", "D:700", "E:600", "F:500", "G:400", "H:300", "I:200"}},
-      {"X", "5000", RecordOutcome::Inserted,
-       {"X:5000", "A:1000", "B:900", "C:800", "D:700", "E:600", "F:500", "G:400", "H:300", "I:200"}},
+      {"X",
+       "5000",
+       RecordOutcome::Inserted,
+       {"X:5000", "A:1000", "B:900", "C:800", "D:700", "E:600", "F:500", "G:400", "H:300",
+        "I:200"}},
       // A name holding a record at least as high keeps the table untouched,
       // even where the new capital would enter below it.
-      {"C", "750", RecordOutcome::KeptByName,
+      {"C",
+       "750",
+       RecordOutcome::KeptByName,
        {"A:1000", "B:900", "C:800", "D:700", "E:600", "F:500", "G:400", "H:300", "I:200", "J:100"}},
-      {"C", "800", RecordOutcome::KeptByName,
+      {"C",
+       "800",
+       RecordOutcome::KeptByName,
        {"A:1000", "B:900", "C:800", "D:700", "E:600", "F:500", "G:400", "H:300", "I:200", "J:100"}},
       // A name with a lower record gets a second one; the older moves down.
-      {"D", "850", RecordOutcome::Inserted,
+      {"D",
+       "850",
+       RecordOutcome::Inserted,
        {"A:1000", "B:900", "D:850", "C:800", "D:700", "E:600", "F:500", "G:400", "H:300", "I:200"}},
   };
   for (const auto& c : cases) {

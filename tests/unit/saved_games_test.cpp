@@ -70,13 +70,13 @@ TEST_F(SavedGamesTest, ADamagedOrMissingFileLeavesTheRunningBoardExactlyAsItWas)
     const char* value;
     const char* why;
   } damages[] = {
-      {13, "сорок", "line 13"},   // not a number
-      {45, "7", "line 45"},       // cell state outside 0..6
-      {47, "2", "line 47"},       // owner on the surprise cell 5
-      {97, "11", "line 97"},      // shop count outside 0..10
-      {98, "1", "line 98"},       // shops on a cell without shops
-      {14, "43", "line 14"},      // position outside 1..42
-      {140, "дорого", "line 140"} // a charge label that is not a number
+      {13, "сорок", "line 13"},    // not a number
+      {45, "7", "line 45"},        // cell state outside 0..6
+      {47, "2", "line 47"},        // owner on the surprise cell 5
+      {97, "11", "line 97"},       // shop count outside 0..10
+      {98, "1", "line 98"},        // shops on a cell without shops
+      {14, "43", "line 14"},       // position outside 1..42
+      {140, "дорого", "line 140"}  // a charge label that is not a number
   };
   for (const auto& damage : damages) {
     auto lines = good;
