@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/board.h"
+#include "core/die_face.h"
 
 namespace kap {
 
@@ -161,12 +162,6 @@ TimerId RollTimer(DieId die) {
   return TimerId::Lottery2Roll;
 }
 
-// Two successive faces of a rolling die always differ.
-int NextFace(int shown, int drawn) {
-  if (drawn != shown) return drawn;
-  return drawn == 1 ? 2 : drawn - 1;
-}
-
 int& DieFace(DisplayModel& display, DieId die) {
   switch (die) {
     case DieId::Player1:
@@ -185,7 +180,7 @@ int& DieFace(DisplayModel& display, DieId die) {
 
 void Engine::RollDieStep(DieId die) {
   int& face = DieFace(display_, die);
-  face = NextFace(face, services_.dice.Draw(die));
+  face = NextDieFace(face, services_.dice.Draw(die));
 }
 
 void Engine::StartRolling(DieId die) {
