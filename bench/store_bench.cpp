@@ -30,6 +30,14 @@ std::filesystem::path BenchFolder() {
   return folder;
 }
 
+void Tick(kap::GameStore& store, std::int32_t t) {
+  const std::pair<const char*, std::int32_t> values[] = {
+      {"SpeedMov", t},      {"Kredit", t},       {"KreditDolg", t}, {"NAL1", t},
+      {"NAL2", t},          {"KAP1", t},         {"KAP2", t},       {"CompKredit", t},
+      {"ScreenLeftPos", t}, {"ScreenTopPos", t}, {"Gamer", t},      {"SendRec", t}};
+  kap::PublishTick(store, values);
+}
+
 // The game's own tick when every value changed: the check for values
 // already held, one transaction, twelve writes.
 void BM_TickThroughAccessor(benchmark::State& state) {
@@ -39,18 +47,7 @@ void BM_TickThroughAccessor(benchmark::State& state) {
   std::int32_t t = 0;
   for (auto _ : state) {
     ++t;
-    kap::PublishTick(store, {{"SpeedMov", t},
-                             {"Kredit", t},
-                             {"KreditDolg", t},
-                             {"NAL1", t},
-                             {"NAL2", t},
-                             {"KAP1", t},
-                             {"KAP2", t},
-                             {"CompKredit", t},
-                             {"ScreenLeftPos", t},
-                             {"ScreenTopPos", t},
-                             {"Gamer", t},
-                             {"SendRec", t}});
+    Tick(store, t);
   }
 }
 BENCHMARK(BM_TickThroughAccessor);
@@ -62,18 +59,7 @@ void BM_UnchangedTick(benchmark::State& state) {
   store.OpenGameStore(false);
   const std::int32_t t = 1;
   for (auto _ : state) {
-    kap::PublishTick(store, {{"SpeedMov", t},
-                             {"Kredit", t},
-                             {"KreditDolg", t},
-                             {"NAL1", t},
-                             {"NAL2", t},
-                             {"KAP1", t},
-                             {"KAP2", t},
-                             {"CompKredit", t},
-                             {"ScreenLeftPos", t},
-                             {"ScreenTopPos", t},
-                             {"Gamer", t},
-                             {"SendRec", t}});
+    Tick(store, t);
   }
 }
 BENCHMARK(BM_UnchangedTick);

@@ -332,10 +332,12 @@ std::int64_t GameStore::DataVersion() {
 }
 
 bool GameStore::Holds(std::string_view name, std::int32_t value) {
-  return HoldsAll({{std::string(name).c_str(), value}});
+  const std::string text(name);
+  const std::pair<const char*, std::int32_t> one[] = {{text.c_str(), value}};
+  return HoldsAll(one);
 }
 
-bool GameStore::HoldsAll(std::initializer_list<std::pair<const char*, std::int32_t>> values) {
+bool GameStore::HoldsAll(std::span<const std::pair<const char*, std::int32_t>> values) {
   RequireOpen();
   const std::int64_t version = DataVersion();
   if (version != written_version_ || version < 0) {

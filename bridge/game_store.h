@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +69,7 @@ class GameStore {
   // change the store.
   bool Holds(std::string_view name, std::int32_t value);
   // The same for several values, with one look at the other participants.
-  bool HoldsAll(std::initializer_list<std::pair<const char*, std::int32_t>> values);
+  bool HoldsAll(std::span<const std::pair<const char*, std::int32_t>> values);
 
   // Closes the key and releases the connection; later calls throw.
   void CloseGameStore();

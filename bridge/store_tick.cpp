@@ -2,8 +2,7 @@
 
 namespace kap {
 
-bool PublishTick(GameStore& store,
-                 std::initializer_list<std::pair<const char*, std::int32_t>> values) {
+bool PublishTick(GameStore& store, std::span<const std::pair<const char*, std::int32_t>> values) {
   if (store.HoldsAll(values)) return false;
   StoreTransaction batch(store);
   if (!batch.Active()) return false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <utility>
 
 #include "bridge/game_store.h"
@@ -12,7 +12,6 @@ namespace kap {
 // already holds (written by this accessor, nobody else having written since)
 // are not written again; a store busy with another writer skips the tick
 // instead of holding up the window. Returns whether anything was written.
-bool PublishTick(GameStore& store,
-                 std::initializer_list<std::pair<const char*, std::int32_t>> values);
+bool PublishTick(GameStore& store, std::span<const std::pair<const char*, std::int32_t>> values);
 
 }  // namespace kap

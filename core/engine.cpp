@@ -59,18 +59,15 @@ void Engine::ApplySettings(const Settings& settings) {
 }
 
 void Engine::StartUp() {
-  services_.pacing.StartTimer(TimerId::PublishFigures, 100);
+  services_.pacing.StartTimer(TimerId::Publication, 100);
   ResetGame();
 }
 
 void Engine::OnTimer(TimerId timer) {
   Entry([&] {
     switch (timer) {
-      case TimerId::PublishFigures:
-        PublishFigures();
-        break;
-      case TimerId::PublishGameInfo:
-        PublishGameInfo();
+      case TimerId::Publication:
+        PublicationTick();
         break;
       case TimerId::GameClock:
         GameClock();

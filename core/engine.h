@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bridge/game_store.h"
 #include "core/display_model.h"
@@ -97,9 +99,13 @@ class Engine : public TimerSink {
   void SpeedButton5Click();  // delete
   void RestoreSavedGame();
 
-  // Publications
-  void PublishFigures();
-  void PublishGameInfo();
+  // Publications: one 100 ms tick runs PublishFigures and then, from the
+  // first new-game preparation on, PublishGameInfo; their store writes go
+  // to the store together, in one transaction.
+  using TickWrites = std::vector<std::pair<const char*, std::int32_t>>;
+  void PublicationTick();
+  void PublishFigures(TickWrites& writes);
+  void PublishGameInfo(TickWrites& writes);
 
   // TimerSink
   void OnTimer(TimerId timer) override;
@@ -134,6 +140,7 @@ class Engine : public TimerSink {
   DisplayModel display_;
   Settings settings_;
   std::int64_t moves_made_ = 0;
+  bool game_info_published_ = false;  // switched on by the first reset
 };
 
 }  // namespace kap

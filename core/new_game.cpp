@@ -122,7 +122,7 @@ void Engine::ResetGame() {
   }
   if (!store.HasValue("UpdatePeriod")) store.WriteText("UpdatePeriod", "everytime");
   if (!store.HasValue("exchng")) store.WriteInt("exchng", 0);
-  services_.pacing.StartTimer(TimerId::PublishGameInfo, 100);
+  game_info_published_ = true;
 
   std::error_code ec;
   if (!std::filesystem::exists(kSaveListFile, ec)) display_.buttons.load = false;

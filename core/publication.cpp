@@ -1,7 +1,7 @@
 // The two 100 ms publications that keep the store's mirrors of the game
-// current for the modules, and the owed amounts the rules read.
-#include <initializer_list>
-#include <utility>
+// current for the modules, and the owed amounts the rules read. Both run
+// in one tick (from the first new-game preparation they always fall due
+// together), and the tick's writes go to the store in one transaction.
 
 #include "bridge/store_tick.h"
 #include "core/engine.h"
@@ -9,21 +9,28 @@
 
 namespace kap {
 
-void Engine::PublishFigures() {
-  GameStore& store = Store();
+void Engine::PublicationTick() {
+  TickWrites writes;
+  writes.reserve(12);
+  PublishFigures(writes);
+  if (game_info_published_) PublishGameInfo(writes);
+  PublishTick(Store(), writes);
+}
+
+void Engine::PublishFigures(TickWrites& writes) {
   for (int p = 1; p <= 2; ++p) {
     if (state_.LoanActive[p] == 0) display_.players[p].owed = "нет";
   }
   const std::string& owed2 = display_.players[2].owed;
   const std::int32_t owed_shown = owed2 == "нет" ? 0 : ParseWholeNumber(owed2);
   ShowFigures();
-  PublishTick(store, {{"SpeedMov", display_.speed_slider},
-                      {"Kredit", state_.LoanAmount[2]},
-                      {"KreditDolg", owed_shown},
-                      {"NAL1", state_.Cash[1]},
-                      {"NAL2", state_.Cash[2]},
-                      {"KAP1", state_.Capital[1]},
-                      {"KAP2", state_.Capital[2]}});
+  writes.insert(writes.end(), {{"SpeedMov", display_.speed_slider},
+                               {"Kredit", state_.LoanAmount[2]},
+                               {"KreditDolg", owed_shown},
+                               {"NAL1", state_.Cash[1]},
+                               {"NAL2", state_.Cash[2]},
+                               {"KAP1", state_.Capital[1]},
+                               {"KAP2", state_.Capital[2]}});
   for (int p = 1; p <= 2; ++p) {
     if (state_.LoanActive[p] == 1) {
       state_.LoanOwed[p] = WrapMoney(std::int64_t{state_.LoanAmount[p]} + state_.LoanDebt[p]);
@@ -32,18 +39,18 @@ void Engine::PublishFigures() {
   }
 }
 
-void Engine::PublishGameInfo() {
+void Engine::PublishGameInfo(TickWrites& writes) {
   UpdateRatingBars();
   const bool computer_loan = state_.LoanActive[2] == 1 && state_.VsComputer == 1;
   if (state_.HideRating == 1) {
     display_.players[1].rating.visible = display_.players[2].rating.visible = false;
   }
   const bool no_submission = state_.VsComputer == 1 && state_.CompLevel == 1;
-  PublishTick(Store(), {{"CompKredit", computer_loan ? 1 : 0},
-                        {"ScreenLeftPos", display_.window.left},
-                        {"ScreenTopPos", display_.window.top},
-                        {"Gamer", state_.ActivePlayer},
-                        {"SendRec", no_submission ? 0 : 1}});
+  writes.insert(writes.end(), {{"CompKredit", computer_loan ? 1 : 0},
+                               {"ScreenLeftPos", display_.window.left},
+                               {"ScreenTopPos", display_.window.top},
+                               {"Gamer", state_.ActivePlayer},
+                               {"SendRec", no_submission ? 0 : 1}});
 }
 
 }  // namespace kap

@@ -5,17 +5,16 @@ namespace kap {
 // The main window's timers and the dice's own roll timers, in the order
 // they fire when due together.
 enum class TimerId : int {
-  PublishFigures,   // 100 ms
-  PublishGameInfo,  // 100 ms
-  GameClock,        // 1 s
-  FinalCountdown,   // 1 s
-  UpdatePoll,       // 1 s
-  Die1Roll,         // 75 ms while player 1's die rolls
-  Die2Roll,         // 75 ms while player 2's die rolls
-  Lottery1Roll,     // 75 ms while the lottery's dice roll
+  Publication,     // 100 ms: the two publications, which always tick together
+  GameClock,       // 1 s
+  FinalCountdown,  // 1 s
+  UpdatePoll,      // 1 s
+  Die1Roll,        // 75 ms while player 1's die rolls
+  Die2Roll,        // 75 ms while player 2's die rolls
+  Lottery1Roll,    // 75 ms while the lottery's dice roll
   Lottery2Roll,
 };
-inline constexpr int kTimerCount = 9;
+inline constexpr int kTimerCount = 8;
 
 // Receives the ticks of the main window's timers.
 class TimerSink {

@@ -31,19 +31,19 @@ TEST(VirtualClockTest, TimersFireDuringWaitsInTimeOrder) {
   LoggingSink sink(clock);
   clock.SetTimerSink(&sink);
   clock.StartTimer(TimerId::GameClock, 1000);
-  clock.StartTimer(TimerId::PublishFigures, 400);
+  clock.StartTimer(TimerId::Publication, 400);
   clock.PumpingDelay(1300);
-  EXPECT_EQ(sink.log, (std::vector<std::string>{"0@400", "0@800", "2@1000", "0@1200"}));
+  EXPECT_EQ(sink.log, (std::vector<std::string>{"0@400", "0@800", "1@1000", "0@1200"}));
   EXPECT_EQ(clock.NowMs(), 1300);
 
   // Starting a running timer keeps its phase; stopping and starting resets it.
-  clock.StartTimer(TimerId::PublishFigures, 400);
+  clock.StartTimer(TimerId::Publication, 400);
   sink.log.clear();
   clock.PumpingDelay(400);
   EXPECT_EQ(sink.log, (std::vector<std::string>{"0@1600"}));
-  clock.StopTimer(TimerId::PublishFigures);
+  clock.StopTimer(TimerId::Publication);
   clock.StopTimer(TimerId::GameClock);
-  clock.StartTimer(TimerId::PublishFigures, 400);
+  clock.StartTimer(TimerId::Publication, 400);
   sink.log.clear();
   clock.PumpingDelay(500);
   EXPECT_EQ(sink.log, (std::vector<std::string>{"0@2100"}));
@@ -61,7 +61,7 @@ TEST(VirtualClockTest, AWaitInsideATimerHandlerKeepsOtherTimersRunning) {
   // Both fall due at 1000 (the game clock first, by timer order); the
   // countdown then waits 2500 ms, during which the game clock goes on
   // ticking; the outer wait ends without going back in time.
-  EXPECT_EQ(sink.log, (std::vector<std::string>{"2@1000", "3@1000", "2@2000", "2@3000"}));
+  EXPECT_EQ(sink.log, (std::vector<std::string>{"1@1000", "2@1000", "1@2000", "1@3000"}));
   EXPECT_EQ(clock.NowMs(), 3500);
 }
 
