@@ -1,18 +1,13 @@
 #include "sim/scenario_runner.h"
 
 #include <charconv>
-#include <map>
 
 #include "core/board.h"
 #include "core/invariants.h"
-#include "core/records.h"
 #include "core/state_fields.h"
 #include "modules/loandesk/loan_desk.h"
 #include "persistence/cp1251.h"
-#include "persistence/scrambler.h"
-#include "persistence/settings.h"
 #include "persistence/text_files.h"
-#include "sim/display_facts.h"
 #include "sim/module_visits.h"
 #include "sim/script_words.h"
 
