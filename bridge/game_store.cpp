@@ -331,12 +331,6 @@ std::int64_t GameStore::DataVersion() {
   return sqlite3_column_int64(st, 0);
 }
 
-bool GameStore::Holds(std::string_view name, std::int32_t value) {
-  const std::string text(name);
-  const std::pair<const char*, std::int32_t> one[] = {{text.c_str(), value}};
-  return HoldsAll(one);
-}
-
 bool GameStore::HoldsAll(std::span<const std::pair<const char*, std::int32_t>> values) {
   RequireOpen();
   const std::int64_t version = DataVersion();

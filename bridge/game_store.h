@@ -63,12 +63,10 @@ class GameStore {
   void WriteText(std::string_view name, std::string_view value);
   void WriteTimeOfDay(std::string_view name, double time);
 
-  // Whether the current key is known to hold this integer already: true
-  // only when this accessor wrote it and no other participant has committed
-  // anything since. Lets the periodic publication skip writes that would not
-  // change the store.
-  bool Holds(std::string_view name, std::int32_t value);
-  // The same for several values, with one look at the other participants.
+  // Whether the current key is known to hold all these integers already:
+  // true only when this accessor wrote them and no other participant has
+  // committed anything since (one look at the store's data version). Lets
+  // the periodic publication skip writes that would not change the store.
   bool HoldsAll(std::span<const std::pair<const char*, std::int32_t>> values);
 
   // Closes the key and releases the connection; later calls throw.
