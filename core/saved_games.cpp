@@ -20,6 +20,12 @@ constexpr const char* kNoFreeSlot =
 constexpr const char* kNoSavedGame = "У Вас нет ни одной сохраненной игры";
 constexpr const char* kNothingToDelete = "У Вас нет ни одной сохраненной игры для удаления";
 
+// Store values the slot file keeps, in the order of their lines.
+constexpr const char* kMoney[] = {"NAL1", "KAP1", "NAL2", "KAP2"};
+constexpr const char* kMoneyAgain[] = {"NAL1", "NAL2", "KAP1", "KAP2"};
+constexpr const char* kStrongbox[] = {"SafPutOut1", "SafPutOut2", "Saf1", "Saf2"};
+constexpr const char* kCasino[] = {"StavIgrok1", "StavIgrok2", "WinIgrok1", "WinIgrok2", "Gamer"};
+
 bool SaveListExists() {
   std::error_code ec;
   return std::filesystem::exists(kSaveListFile, ec);
@@ -68,17 +74,13 @@ void Engine::SpeedButton3Click() {
   }
   slot_file.SetNumber(slot::kFirmsBought, state_.FirmsBought);
   slot_file.SetNumber(slot::kFinalPhaseLatch, state_.FinalPhaseLatch);
-  const char* money[] = {"NAL1", "KAP1", "NAL2", "KAP2"};
-  const char* money_again[] = {"NAL1", "NAL2", "KAP1", "KAP2"};
-  const char* strongbox[] = {"SafPutOut1", "SafPutOut2", "Saf1", "Saf2"};
-  const char* casino[] = {"StavIgrok1", "StavIgrok2", "WinIgrok1", "WinIgrok2", "Gamer"};
   for (int i = 0; i < 4; ++i) {
-    slot_file.SetNumber(slot::kMoney + i, store.ReadInt(money[i]));
-    slot_file.SetNumber(slot::kMoneyAgain + i, store.ReadInt(money_again[i]));
-    slot_file.SetNumber(slot::kStrongbox + i, store.ReadInt(strongbox[i]));
+    slot_file.SetNumber(slot::kMoney + i, store.ReadInt(kMoney[i]));
+    slot_file.SetNumber(slot::kMoneyAgain + i, store.ReadInt(kMoneyAgain[i]));
+    slot_file.SetNumber(slot::kStrongbox + i, store.ReadInt(kStrongbox[i]));
   }
   for (int i = 0; i < 5; ++i)
-    slot_file.SetNumber(slot::kCasinoTotals + i, store.ReadInt(casino[i]));
+    slot_file.SetNumber(slot::kCasinoTotals + i, store.ReadInt(kCasino[i]));
   for (int cell = 1; cell <= kCellCount; ++cell) {
     slot_file.SetNumber(slot::kCellStates + cell - 1, state_.CellState[cell]);
     slot_file.SetNumber(slot::kShopCounts + cell - 1, state_.ShopCount[cell]);
@@ -153,7 +155,7 @@ void Engine::RestoreSavedGame() {
   // The whole file is read and checked before anything of the running game
   // changes, so a damaged file leaves the board as it was.
   const std::filesystem::path file = std::filesystem::path(kSavesFolder) / name;
-  const SlotFile slot_file = SlotFile::FromLines(LoadScrambledLines(file), file);
+  const SlotFile slot_file = SlotFile::FromLines(LoadScrambledLines(file), file, IsFirm);
 
   for (int p = 1; p <= 2; ++p) {
     PlayerView& view = display_.players[p];
@@ -180,8 +182,7 @@ void Engine::RestoreSavedGame() {
   state_.Capital[1] = slot_file.Number(slot::kMoney + 1);
   state_.Cash[2] = slot_file.Number(slot::kMoney + 2);
   state_.Capital[2] = slot_file.Number(slot::kMoney + 3);
-  const char* strongbox[] = {"SafPutOut1", "SafPutOut2", "Saf1", "Saf2"};
-  for (int i = 0; i < 4; ++i) store.WriteInt(strongbox[i], slot_file.Number(slot::kStrongbox + i));
+  for (int i = 0; i < 4; ++i) store.WriteInt(kStrongbox[i], slot_file.Number(slot::kStrongbox + i));
   store.WriteInt("NAL1", state_.Cash[1]);
   store.WriteInt("NAL2", state_.Cash[2]);
   store.WriteInt("MNAL1", state_.Cash[1]);
@@ -243,8 +244,7 @@ void Engine::RestoreSavedGame() {
     state_.LoanRepaid[p] = slot_file.Number(slot::kLoanRepaid + p - 1);
     state_.LoanDebt[p] = slot_file.Number(slot::kLoanDebt + p - 1);
   }
-  const char* casino[] = {"StavIgrok1", "StavIgrok2", "WinIgrok1", "WinIgrok2", "Gamer"};
-  for (int i = 0; i < 5; ++i) store.WriteInt(casino[i], slot_file.Number(slot::kCasinoTotals + i));
+  for (int i = 0; i < 5; ++i) store.WriteInt(kCasino[i], slot_file.Number(slot::kCasinoTotals + i));
 }
 
 void Engine::SpeedButton5Click() {

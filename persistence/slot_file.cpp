@@ -13,20 +13,14 @@ bool IsTextLine(int line) {
   return line >= slot::kNames && line <= slot::kCapitalLabels + 1;
 }
 
-bool IsSpecialCell(int cell) {
-  for (int special : {1, 5, 9, 10, 14, 18, 22, 23, 27, 31, 35, 39}) {
-    if (cell == special) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::int32_t SlotFile::Number(int line) const {
   return ParseWholeNumber(Text(line));
 }
 
-SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesystem::path& file) {
+SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesystem::path& file,
+                             const std::function<bool(int cell)>& is_firm) {
   SlotFile slot_file;
   for (std::size_t i = 0; i < lines.size() && i < slot_file.lines_.size(); ++i) {
     slot_file.lines_[i] = std::move(lines[i]);
@@ -52,7 +46,7 @@ SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesyst
   for (int cell = 1; cell <= 42; ++cell) {
     const int state = in_range(slot::kCellStates + cell - 1, 0, 6);
     const int shops = in_range(slot::kShopCounts + cell - 1, 0, 10);
-    if (IsSpecialCell(cell) && state != 0) {
+    if (!is_firm(cell) && state != 0) {
       throw damaged(slot::kCellStates + cell - 1, "у особой клетки нет владельца");
     }
     if (shops != 0 && state != 5 && state != 6) {

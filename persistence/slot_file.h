@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,10 +65,12 @@ class SlotFile {
   const std::vector<std::string>& Lines() const { return lines_; }
 
   // Reads a file's lines: missing lines read as "0"; every line that holds a
-  // number must be a whole number, cell states 0..6 (0 on special cells),
-  // shop counts 0..10 (0 unless the cell has shops) and positions 1..42.
-  // A damaged file fails with a FileError naming the file and the line.
-  static SlotFile FromLines(std::vector<std::string> lines, const std::filesystem::path& file);
+  // number must be a whole number, cell states 0..6 (0 on the cells that
+  // `is_firm` says are not firms), shop counts 0..10 (0 unless the cell has
+  // shops) and positions 1..42. A damaged file fails with a FileError naming
+  // the file and the line.
+  static SlotFile FromLines(std::vector<std::string> lines, const std::filesystem::path& file,
+                            const std::function<bool(int cell)>& is_firm);
 
  private:
   std::vector<std::string> lines_;
