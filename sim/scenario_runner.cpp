@@ -181,14 +181,10 @@ void ScenarioRunner::Own(const ScriptLine& line) {
   if (state.CellState[cell] == 0) state.FirmsBought += 1;
   state.CellState[cell] = StateFor(player, level);
   state.ShopCount[cell] = shops;
-  const Money price = NominalPrice(cell);
   PaintCellFrame(display, cell, player == 1 ? kColourLime : kColourRed);
   ShowBranchMark(display, cell, level >= 2);
   SetShopBar(display, cell, shops);
-  SetChargeLabel(display, cell,
-                 level == 1   ? price / 4
-                 : level == 2 ? price / 2
-                              : std::int64_t{price} * shops);
+  SetChargeLabel(display, cell, RentOf(cell, state.CellState[cell], shops));
   const int group = GroupOfCell(cell);
   bool all = true;
   for (int c : GroupCells(group)) all = all && Owner(state.CellState[c]) == player;
