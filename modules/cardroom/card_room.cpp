@@ -106,12 +106,8 @@ void CardRoom::PlayerWins(Money win, bool with_sound) {
   result_ = Result::PlayerWins;
   win_ = win;
   view_.banner = "\r\n" + std::to_string(win_);
-  if (with_sound) {
-    Play(kWinSound);
-    view_.banner_shown = true;
-  } else {
-    view_.banner_shown = true;
-  }
+  if (with_sound) Play(kWinSound);
+  view_.banner_shown = true;
   view_.exit_enabled = true;
   pacing_.PumpingDelay(pause_);
 }
