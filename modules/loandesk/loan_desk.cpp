@@ -13,9 +13,12 @@ std::string LoanDesk::Suffixed(const char* stem) const {
   return std::string(stem) + (player_ == 1 ? "1" : "2");
 }
 
+Money LoanDesk::TwentyPercent() const {
+  return static_cast<Money>(DivRoundHalfEven(std::int64_t{view_.principal} * 20, 100));
+}
+
 Money LoanDesk::Minimum() const {
-  const Money twenty =
-      static_cast<Money>(DivRoundHalfEven(std::int64_t{view_.principal} * 20, 100));
+  const Money twenty = TwentyPercent();
   return twenty < 1000 ? 1000 : twenty;
 }
 
@@ -35,9 +38,7 @@ void LoanDesk::Enter() {
     view_.repaid = store_.ReadInt(Suffixed("vozvr"));
     view_.rate_line = false;
     view_.owed = store_.ReadInt(Suffixed("ostatok"));
-    const Money twenty =
-        static_cast<Money>(DivRoundHalfEven(std::int64_t{view_.principal} * 20, 100));
-    if (twenty >= view_.owed || view_.owed < 1000) view_.part_enabled = false;
+    if (TwentyPercent() >= view_.owed || view_.owed < 1000) view_.part_enabled = false;
   }
   cash_ = store_.ReadInt(Suffixed("NAL"));
   owed_ = store_.ReadInt(Suffixed("ostatok"));

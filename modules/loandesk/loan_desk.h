@@ -77,6 +77,7 @@ class LoanDesk {
 
  private:
   std::string Suffixed(const char* stem) const;
+  Money TwentyPercent() const;  // of the principal shown, rounded
   Money Minimum() const;
   void ComputerChoosesSize();
   void ComputerRepays();
