@@ -44,6 +44,17 @@ void VisitLoanDesk(HeadlessGame& game, GameStore& store, const DeskChoice* choic
   }
 }
 
+void QueueLoanDeskVisit(HeadlessGame& game, DeskChoice choice) {
+  game.modules->QueueBehaviour(ModuleId::LoanDesk, [&game, choice](GameStore& store) {
+    VisitLoanDesk(game, store, &choice);
+  });
+}
+
+void QueueCardRoomVisit(HeadlessGame& game, std::vector<std::string> moves) {
+  game.modules->QueueBehaviour(
+      ModuleId::CardRoom, [&game, moves](GameStore& store) { VisitCardRoom(game, store, &moves); });
+}
+
 void VisitCardRoom(HeadlessGame& game, GameStore& store, const std::vector<std::string>* moves,
                    int person_draws_below) {
   CardRoom room(store, game.clock, game.sound, game.draws);

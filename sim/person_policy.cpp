@@ -55,9 +55,7 @@ Action PersonPolicy::PlayTurn() {
 
   if (loan && cash - s.LoanOwed[1] >= 150000) {
     const DeskChoice choice{DeskChoice::Kind::PayAll, 0};
-    game_.modules->QueueBehaviour(ModuleId::LoanDesk, [this, choice](GameStore& store) {
-      VisitLoanDesk(game_, store, &choice);
-    });
+    QueueLoanDeskVisit(game_, choice);
     return act(Action::Repay);
   }
   if (loan && cash - s.LoanOwed[1] >= 60000 && s.LoanAmount[1] >= 5000 && !part_refused_) {
@@ -66,9 +64,7 @@ Action PersonPolicy::PlayTurn() {
         static_cast<Money>(DivRoundHalfEven(std::int64_t{s.LoanAmount[1]} * 20, 100));
     const Money before = s.LoanAmount[1];
     const DeskChoice choice{DeskChoice::Kind::Part, std::max<Money>(part, 1000)};
-    game_.modules->QueueBehaviour(ModuleId::LoanDesk, [this, choice](GameStore& store) {
-      VisitLoanDesk(game_, store, &choice);
-    });
+    QueueLoanDeskVisit(game_, choice);
     act(Action::Repay);
     // A part the desk refuses (the owed amount itself, say) is not tried again
     // until the loan changes.
@@ -82,9 +78,7 @@ Action PersonPolicy::PlayTurn() {
   }
   if (cash < 40000 && !loan) {
     const DeskChoice choice{DeskChoice::Kind::Take, 200000};
-    game_.modules->QueueBehaviour(ModuleId::LoanDesk, [this, choice](GameStore& store) {
-      VisitLoanDesk(game_, store, &choice);
-    });
+    QueueLoanDeskVisit(game_, choice);
     return act(Action::TakeLoan);
   }
   const std::int64_t shop_cost = std::int64_t{price} * 2;

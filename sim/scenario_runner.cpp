@@ -218,8 +218,7 @@ void ScenarioRunner::Answer(const ScriptLine& line) {
         throw ScriptError(line.number, "the desk takes take, refuse, payall, part or exit");
       }
     }
-    game_.modules->QueueBehaviour(
-        id, [this, choice](GameStore& store) { VisitLoanDesk(game_, store, &choice); });
+    QueueLoanDeskVisit(game_, choice);
     return;
   }
   if (id == ModuleId::CardRoom && first.find('=') == std::string::npos && !first.empty()) {
@@ -231,8 +230,7 @@ void ScenarioRunner::Answer(const ScriptLine& line) {
       }
       moves.push_back(line.words[i].text);
     }
-    game_.modules->QueueBehaviour(
-        id, [this, moves](GameStore& store) { VisitCardRoom(game_, store, &moves); });
+    QueueCardRoomVisit(game_, std::move(moves));
     return;
   }
   std::vector<testing::ScriptedModules::Write> writes;
