@@ -42,9 +42,8 @@ void Engine::PublishFigures(TickWrites& writes) {
 void Engine::PublishGameInfo(TickWrites& writes) {
   UpdateRatingBars();
   const bool computer_loan = state_.LoanActive[2] == 1 && state_.VsComputer == 1;
-  if (state_.HideRating == 1) {
-    display_.players[1].rating.visible = display_.players[2].rating.visible = false;
-  }
+  // Step 5, hiding the rating bars when "Rating" is set, is already done by
+  // UpdateRatingBars in step 1.
   const bool no_submission = state_.VsComputer == 1 && state_.CompLevel == 1;
   writes.insert(writes.end(), {{"CompKredit", computer_loan ? 1 : 0},
                                {"ScreenLeftPos", display_.window.left},
