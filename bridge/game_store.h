@@ -71,7 +71,6 @@ class GameStore {
 
   // Closes the key and releases the connection; later calls throw.
   void CloseGameStore();
-  bool IsOpen() const { return db_ != nullptr; }
 
   const std::filesystem::path& File() const { return file_; }
 

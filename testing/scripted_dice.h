@@ -18,7 +18,6 @@ class ScriptedDice : public DiceSource {
 
   void QueueFace(DieId die, int face) { queued_[static_cast<int>(die)].push_back(face); }
   void Seed(std::uint32_t seed) { faces_.Seed(seed); }
-  std::size_t Pending(DieId die) const { return queued_[static_cast<int>(die)].size(); }
 
  private:
   SeededRandomness faces_;

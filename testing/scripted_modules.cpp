@@ -39,8 +39,4 @@ void ScriptedModules::SetDefault(ModuleId id, Behaviour behaviour) {
   defaults_[static_cast<int>(id)] = std::move(behaviour);
 }
 
-std::size_t ScriptedModules::PendingAnswers(ModuleId id) const {
-  return queues_[static_cast<int>(id)].size();
-}
-
 }  // namespace kap::testing

@@ -36,7 +36,6 @@ class ScriptedModules : public ModuleCaller {
   void QueueBehaviour(ModuleId id, Behaviour behaviour);
   // What a module does when no answer is queued (by default: nothing).
   void SetDefault(ModuleId id, Behaviour behaviour);
-  std::size_t PendingAnswers(ModuleId id) const;
 
   std::vector<CallRecord> calls;
 

@@ -13,17 +13,14 @@ class ScriptedRandomness : public Randomness {
  public:
   explicit ScriptedRandomness(std::uint32_t seed = 1) : fallback_(seed) {}
   int Uniform(int lo, int hi) override;
-  void Reseed() override { ++reseeds_; }
+  void Reseed() override {}  // scripted draws stay as scripted
 
   void Queue(int value) { queue_.push_back(value); }
   void Seed(std::uint32_t seed) { fallback_.Seed(seed); }
-  std::size_t Pending() const { return queue_.size(); }
-  int Reseeds() const { return reseeds_; }
 
  private:
   std::deque<int> queue_;
   SeededRandomness fallback_;
-  int reseeds_ = 0;
 };
 
 }  // namespace kap::testing

@@ -6,7 +6,6 @@ namespace kap::testing {
 
 void VirtualClock::PumpingDelay(int ms) {
   const std::int64_t target = now_ms_ + std::max(ms, 0);
-  delayed_ms_ += std::max(ms, 0);
   for (;;) {
     int next = -1;
     for (int i = 0; i < kTimerCount; ++i) {

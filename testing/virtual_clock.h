@@ -19,8 +19,6 @@ class VirtualClock : public Pacing {
   void SetTimerSink(TimerSink* sink) override { sink_ = sink; }
 
   std::int64_t NowMs() const { return now_ms_; }
-  // Total milliseconds spent in PumpingDelay (what a player would wait).
-  std::int64_t DelayedMs() const { return delayed_ms_; }
 
  private:
   struct Timer {
@@ -31,7 +29,6 @@ class VirtualClock : public Pacing {
   std::array<Timer, kTimerCount> timers_{};
   TimerSink* sink_ = nullptr;
   std::int64_t now_ms_ = 0;
-  std::int64_t delayed_ms_ = 0;
 };
 
 }  // namespace kap::testing

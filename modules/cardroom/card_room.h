@@ -61,8 +61,6 @@ class CardRoom {
   bool ComputerPlays() const { return computer_ && player_ == 2; }
   int PlayerTotal() const { return player_total_; }
   int HouseTotal() const { return house_total_; }
-  Money Win() const { return win_; }
-  int Pause() const { return pause_; }
   const View& GetView() const { return view_; }
 
  private:

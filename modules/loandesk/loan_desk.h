@@ -73,7 +73,6 @@ class LoanDesk {
   bool RepaymentMode() const { return repayment_mode_; }
   bool ComputerControlled() const { return computer_ && player_ == 2; }
   const View& GetView() const { return view_; }
-  int Player() const { return player_; }
 
  private:
   std::string Suffixed(const char* stem) const;
