@@ -76,7 +76,7 @@ void Engine::DeclareWinner() {
   // The records are kept only when the table and the user file can be read;
   // a damaged table is reported and never overwritten.
   try {
-    RecordsTable table = RecordsFromLines(LoadScrambledLines(kRecordsFile), kRecordsFile);
+    RecordsTable table = LoadRecords(kRecordsFile);
     const auto user_lines = ReadPlainLines(kShowUserFile);
     const Record candidate{state_.WinnerName, state_.WinnerCapital,
                            ShortDateText(services_.calendar.Today()), GameClockText(),

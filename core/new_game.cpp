@@ -5,7 +5,6 @@
 #include "core/board.h"
 #include "core/engine.h"
 #include "core/records.h"
-#include "persistence/scrambler.h"
 #include "persistence/settings.h"
 #include "persistence/text_numbers.h"
 
@@ -52,7 +51,7 @@ void Engine::StartNewGame() {
 }
 
 void Engine::ReadRecordMark() {
-  const auto table = RecordsFromLines(LoadScrambledLines(kRecordsFile), kRecordsFile);
+  const auto table = LoadRecords(kRecordsFile);
   state_.RecordMark = ParseWholeNumber(table[0].capital);
 }
 

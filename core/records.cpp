@@ -1,6 +1,7 @@
 #include "core/records.h"
 
 #include "persistence/file_error.h"
+#include "persistence/scrambler.h"
 #include "persistence/text_numbers.h"
 
 namespace kap {
@@ -21,6 +22,10 @@ RecordsTable RecordsFromLines(const std::vector<std::string>& lines,
     }
   }
   return table;
+}
+
+RecordsTable LoadRecords(const std::filesystem::path& file) {
+  return RecordsFromLines(LoadScrambledLines(file), file);
 }
 
 std::vector<std::string> RecordsToLines(const RecordsTable& table) {

@@ -34,6 +34,8 @@ enum class RecordOutcome {
 RecordsTable RecordsFromLines(const std::vector<std::string>& lines,
                               const std::filesystem::path& file);
 std::vector<std::string> RecordsToLines(const RecordsTable& table);
+// Reads and checks the records file.
+RecordsTable LoadRecords(const std::filesystem::path& file);
 
 // Puts a new result into the table by the rules of the records: best first,
 // a tie goes below the older record, a name keeps only a better record.

@@ -73,7 +73,7 @@ void ScenarioRunner::Expect(const ScriptLine& line) {
     RequireCount(line, 5);
     const int index = Number(line, 2);
     if (index < 1 || index > kRecordCount) throw ScriptError(line.number, "record is 1..10");
-    const auto table = RecordsFromLines(LoadScrambledLines(kRecordsFile), kRecordsFile);
+    const auto table = LoadRecords(kRecordsFile);
     const Record& record = table[index - 1];
     compare("record " + std::to_string(index), line.words[3].text + " " + line.words[4].text,
             record.name + " " + record.capital);
