@@ -8,7 +8,10 @@ PACKAGES="
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
-  qt6-base-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
+  xvfb xauth x11-xserver-utils libx11-dev libxrandr-dev
+  libfluidsynth-dev timgm6mb-soundfont libasound2-dev libpulse-dev
+  fonts-dejavu-core
 "
 
 missing=""
