@@ -1,0 +1,61 @@
+#pragma once
+
+// Test support for module dialogs: a private program folder with a fresh
+// store, and a way to act on a modal dialog while its entry is running.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "bridge/game_store.h"
+#include "bridge/installation.h"
+
+namespace kap::modules::testing {
+
+// A temporary program folder made the working folder, with an installed
+// store (game key, "Version", "Release"). The previous folder is restored.
+class ProgramFolder {
+ public:
+  ProgramFolder() : previous_(QDir::currentPath()) {
+    QDir::setCurrent(dir_.path());
+    GameStore store;
+    EnsureGameKey(store);
+    store.CloseGameStore();
+  }
+  ~ProgramFolder() { QDir::setCurrent(previous_); }
+  QString Path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
+};
+
+// An accessor on the folder's game key, for writing inputs and reading answers.
+struct GameKey {
+  GameKey() { store.OpenGameStore(true); }
+  GameStore store;
+};
+
+// Runs `act` on the first modal dialog that appears within `timeout_ms`
+// (polled from the event loop the dialog itself runs). Call before the
+// module's entry; `act` may click, type or close.
+inline void WhenModalShown(std::function<void(QWidget*)> act, int timeout_ms = 5000) {
+  auto* timer = new QTimer;
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, act = std::move(act), timeout_ms] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr && clock->elapsed() < timeout_ms) return;
+    timer->stop();
+    timer->deleteLater();
+    delete clock;
+    if (modal != nullptr) act(modal);
+  });
+  timer->start(10);
+}
+
+}  // namespace kap::modules::testing
