@@ -6,6 +6,7 @@ set -eu
 PACKAGES="
   build-essential g++ cmake ninja-build pkg-config
   libsqlite3-dev sqlite3
+  libsodium-dev minisign
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
