@@ -13,6 +13,7 @@ PACKAGES="
   xvfb xauth x11-xserver-utils libx11-dev libxrandr-dev
   libfluidsynth-dev timgm6mb-soundfont libasound2-dev libpulse-dev
   fonts-dejavu-core
+  libgif-dev espeak-ng
 "
 
 missing=""
