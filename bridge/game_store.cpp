@@ -194,6 +194,11 @@ bool GameStore::OpenKey(std::string_view name, bool create) {
   return true;
 }
 
+void GameStore::ReopenGameStore(bool create) {
+  ForgetWritten();
+  OpenGameStore(create);
+}
+
 void GameStore::CloseKey() {
   current_key_ = 0;
   current_path_.clear();
@@ -404,6 +409,29 @@ void StoreTransaction::Commit() {
     throw StoreError("Хранилище игры \"" + store_.file_.string() + "\": запись не завершена");
   }
   active_ = false;
+}
+
+}  // namespace kap
+
+namespace kap {
+
+StoreBatch::StoreBatch(GameStore& store) : store_(store) {
+  store_.RequireOpen();
+  if (sqlite3_get_autocommit(store_.db_) == 0) return;  // inside a transaction already
+  const int rc = sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    active_ = true;
+  } else if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) {
+    store_.FailFile("ошибка записи", rc);
+  }
+}
+
+StoreBatch::~StoreBatch() {
+  if (!active_ || store_.db_ == nullptr) return;
+  if (sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    store_.ForgetWritten();
+  }
 }
 
 }  // namespace kap

@@ -69,6 +69,10 @@ class GameStore {
   // the periodic publication skip writes that would not change the store.
   bool HoldsAll(std::span<const std::pair<const char*, std::int32_t>> values);
 
+  // Opens the game key afresh on the same connection, forgetting what this
+  // accessor remembers having written: the fresh accessor a new game starts with.
+  void ReopenGameStore(bool create);
+
   // Closes the key and releases the connection; later calls throw.
   void CloseGameStore();
 
@@ -76,6 +80,7 @@ class GameStore {
 
  private:
   friend class StoreTransaction;
+  friend class StoreBatch;
   enum class Kind : int { Integer = 4, Text = 1, Binary = 3 };  // registry type codes
 
   sqlite3_stmt* Prepared(int slot, const char* sql) const;
@@ -115,6 +120,30 @@ class StoreTransaction {
 
   bool Active() const { return active_; }
   void Commit();
+
+ private:
+  GameStore& store_;
+  bool active_ = false;
+};
+
+}  // namespace kap
+
+namespace kap {
+
+// Groups a handler's many writes into one transaction, so the handler waits
+// for a busy store at most once (the busy timeout) instead of once per value.
+// When the store stays busy the writes go one by one, as without a batch.
+// Work done so far is committed however the scope is left: a handler that
+// fails half-way keeps what it had done, as it does without a batch. No
+// wait that runs other participants' code may happen inside a batch.
+class StoreBatch {
+ public:
+  explicit StoreBatch(GameStore& store);
+  ~StoreBatch();
+  StoreBatch(const StoreBatch&) = delete;
+  StoreBatch& operator=(const StoreBatch&) = delete;
+
+  bool Active() const { return active_; }
 
  private:
   GameStore& store_;

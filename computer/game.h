@@ -9,52 +9,78 @@
 
 namespace kap {
 
-// The rules engine with its player actions and the computer opponent, and
-// the entries through which a click reaches it. Every entry is safe to call at any time: a failure
-// is shown in the error box and the program goes on.
+// The one door from the window into the rules: commands in, read-only views
+// out. Every command is safe to call at any time, also from inside a wait of
+// another handler (a nested event loop): what may not run twice is refused,
+// what the person still wants done is deferred until the running handler
+// returns, and the rest stays live (docs/ARCHITECTURE.md has the table). A
+// failure reaches the error box and the program goes on.
 class Game {
  public:
-  Game(EngineServices services, std::filesystem::path store_file)
-      : engine_(services, std::move(store_file)), actions_(engine_), computer_(engine_, actions_) {}
+  Game(EngineServices services, std::filesystem::path store_file);
 
-  Engine& GetEngine() { return engine_; }
-  PlayerActions& Actions() { return actions_; }
-  GameState& State() { return engine_.State(); }
-  DisplayModel& Display() { return engine_.Display(); }
+  // The owner id passed to modules that are owned by the main window.
+  void SetMainWindow(std::uint32_t owner_id) { engine_.SetMainWindow(owner_id); }
+  // Start-up after the settings were read: timers on, the first reset.
+  void StartUp(const Settings& settings);
 
-  void StartUp(const Settings& settings) {
-    engine_.ApplySettings(settings);
-    engine_.Entry([&] { engine_.StartUp(); });
-  }
-  // The image of an action in a player's panel.
-  void Click(int player, Action action) {
-    engine_.Entry([&] { actions_.Click(player, action); });
-  }
-  // "Начать игру!" and the start zone of the intro panel.
-  void ClickStart() {
-    engine_.Entry([&] { engine_.StartNewGame(); });
-  }
-  // "Сохранить игру", "Загрузить игру", "Удалить игру".
-  void ClickSave() {
-    engine_.Entry([&] { engine_.SpeedButton3Click(); });
-  }
-  void ClickLoad() {
-    engine_.Entry([&] { engine_.SpeedButton4Click(); });
-  }
-  void ClickDelete() {
-    engine_.Entry([&] { engine_.SpeedButton5Click(); });
-  }
-  // The scrolling line of a refused transfer has scrolled to its end.
+  // The image of an action in a player's panel. Does nothing unless the
+  // image is offered to the player whose turn it is and no handler runs.
+  void Click(int player, Action action);
+  // Bottom bar and intro panel.
+  void ClickStart();    // "Начать игру!" and the intro's start zone
+  void ClickSave();     // "Сохранить игру"
+  void ClickLoad();     // "Загрузить игру"
+  void ClickDelete();   // "Удалить игру"
+  void ClickFinish();   // "Завершить игру" and a click on the winner panel
+  void ClickRecords();  // "Рекорды Kapitalia" and the intro's records zone
+  void ClickAbout();    // "О программе..."
+  // "Настройки программы" and the intro's settings zone. True when the
+  // settings dialog asked for an update check now.
+  bool ClickSettings();
+
+  // Hiding the window in the tray stops the game's clocks; showing it again
+  // restarts those that ran.
+  void HideToTray();
+  void RestoreFromTray();
+  void SetMusicSwitch(bool on) { engine_.Display().music = on; }
+  void SetBoardAnimation(bool on);
+  void SetSpeedSlider(int value) { engine_.SetSpeedSlider(value); }
+  // The main window's top-left corner on the screen, for the publication.
+  void WindowMoved(int left, int top);
+  // The scrolling line has scrolled to its end.
   void ScrollingPanelStopped() { engine_.Display().scrolling_panel.visible = false; }
-  // "Завершить игру" and a click on the winner panel.
-  void ClickFinish() {
-    engine_.Entry([&] { engine_.EndGameByUser(); });
-  }
+
+  const GameState& State() const { return engine_.State(); }
+  const DisplayModel& Display() const { return engine_.Display(); }
+  const Settings& CurrentSettings() const { return engine_.CurrentSettings(); }
+  // A handler is running (the window is inside one of its waits).
+  bool Busy() const { return engine_.Busy(); }
 
  private:
+  friend class GameDriver;
+  // A command that changes the game: runs now, or after the running handler.
+  void Deferred(void (Engine::*handler)());
+  // A command that opens a dialog of its own: refused while a handler runs.
+  bool Refused();
+
   Engine engine_;
   PlayerActions actions_;
   ComputerOpponent computer_;
+  bool clock_was_running_ = false;
+  bool countdown_was_running_ = false;
+};
+
+// Full access for the headless runner and tests, which set up positions and
+// look inside; the window never uses it.
+class GameDriver {
+ public:
+  explicit GameDriver(Game& game) : game_(game) {}
+  Engine& GetEngine() { return game_.engine_; }
+  PlayerActions& Actions() { return game_.actions_; }
+
+ private:
+  Game& game_;
 };
 
 }  // namespace kap

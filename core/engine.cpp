@@ -38,11 +38,52 @@ TurnHooks& Engine::Hooks() {
 }
 
 void Engine::Entry(const std::function<void()>& handler) {
+  entry_generations_.push_back(generation_);
   try {
     handler();
+  } catch (const HandlerAbandoned&) {
+    // Another entry ended this handler's game while it waited.
   } catch (const std::exception& error) {
     services_.dialogs.ErrorBox(error.what());
   }
+  entry_generations_.pop_back();
+  if (!entry_generations_.empty()) return;
+  // Outermost entry done: what was deferred meanwhile runs now, in order.
+  while (!deferred_.empty()) {
+    std::function<void()> next = std::move(deferred_.front());
+    deferred_.erase(deferred_.begin());
+    Entry(next);
+  }
+}
+
+void Engine::Defer(std::function<void()> handler) {
+  if (!Busy()) {
+    Entry(handler);
+    return;
+  }
+  deferred_.push_back(std::move(handler));
+}
+
+void Engine::GameReplaced() {
+  ++generation_;
+  // The entry that replaced the game goes on with the new one.
+  if (!entry_generations_.empty()) entry_generations_.back() = generation_;
+}
+
+void Engine::CheckStillCurrent() const {
+  if (!entry_generations_.empty() && entry_generations_.back() != generation_) {
+    throw HandlerAbandoned{};
+  }
+}
+
+void Engine::Wait(int ms) {
+  services_.pacing.PumpingDelay(ms);
+  CheckStillCurrent();
+}
+
+void Engine::Box(std::string_view caption, std::string_view text, BoxIcon icon) {
+  services_.dialogs.MessageBox(caption, text, icon);
+  CheckStillCurrent();
 }
 
 void Engine::ApplySettings(const Settings& settings) {
@@ -98,11 +139,15 @@ void Engine::Effect(const char* file) {
 }
 
 void Engine::Voice(const char* file) {
-  if (state_.SoundOff == 0) services_.sound.PlayVoice(file);
+  if (state_.SoundOff == 0) {
+    services_.sound.PlayVoice(file);
+    CheckStillCurrent();
+  }
 }
 
 void Engine::CallModule(ModuleId id, std::uint32_t owner) {
   services_.modules.Call(id, owner);
+  CheckStillCurrent();
 }
 
 void Engine::SetPoliceHold(int player, Int value) {

@@ -25,6 +25,10 @@ inline constexpr const char* kShowUserFile = "saves/showuser.mem";
 inline constexpr const char* kSaveListFile = "saves/SaveList.slt";
 inline constexpr const char* kComputerName = "Компьютер";
 
+// Thrown out of a wait when, during it, another entry ended or replaced the
+// game the waiting handler was playing: the handler stops where it is.
+struct HandlerAbandoned {};
+
 // The rules of the game core: new game and turn cycle, dice and movement,
 // landing, game end and records, and the store publications. It owns the
 // game state and the display model, as the main window did, and works only
@@ -50,8 +54,19 @@ class Engine : public TimerSink {
   TurnHooks& Hooks();
 
   // Runs a handler the way a click or a timer enters the program: a failure
-  // abandons it and reaches the user in the error box.
+  // abandons it and reaches the user in the error box. Entries nest while a
+  // handler waits (a delay, a module dialog, a message box); when the
+  // outermost returns, the entries deferred meanwhile run in order.
   void Entry(const std::function<void()>& handler);
+  // Whether a handler is running (the program is inside an entry).
+  bool Busy() const { return !entry_generations_.empty(); }
+  // Runs `handler` as an entry once no handler runs any more (at once when
+  // none runs now).
+  void Defer(std::function<void()> handler);
+  // The game the running handlers play is over or replaced (a new game, a
+  // loaded one, a declared winner): handlers that started before it and are
+  // still waiting are abandoned when their wait returns.
+  void GameReplaced();
 
   // Copies what the start-up made of the preferences into the game.
   void ApplySettings(const Settings& settings);
@@ -113,8 +128,11 @@ class Engine : public TimerSink {
   // Helpers shared with the actions.
   void Effect(const char* file);
   void Voice(const char* file);
-  void Wait(int ms) { services_.pacing.PumpingDelay(ms); }
+  // Waits (the window keeps running); throws HandlerAbandoned when the game
+  // was replaced meanwhile.
+  void Wait(int ms);
   void CallModule(ModuleId id, std::uint32_t owner);
+  void Box(std::string_view caption, std::string_view text, BoxIcon icon);
   void SetPoliceHold(int player, Int value);
   void AddMoney(int player, std::int64_t cash, std::int64_t capital);
   void ShowFigures();
@@ -130,10 +148,13 @@ class Engine : public TimerSink {
   void StopRolling(DieId die);
   void StepToken(int player, int dx, int dy);
   void ReadRecordMark();
+  // Throws HandlerAbandoned when the running handler's game was replaced by
+  // another entry during a wait.
+  void CheckStillCurrent() const;
 
   EngineServices services_;
   std::filesystem::path store_file_;
-  std::unique_ptr<GameStore> store_;
+  std::unique_ptr<GameStore> store_;  // one accessor for the engine's life
   TurnHooks* hooks_ = nullptr;
   std::uint32_t main_window_ = 1;
   GameState state_;
@@ -141,6 +162,10 @@ class Engine : public TimerSink {
   Settings settings_;
   std::int64_t moves_made_ = 0;
   bool game_info_published_ = false;  // switched on by the first reset
+  // The game generation each running entry started on, innermost last.
+  std::vector<std::uint64_t> entry_generations_;
+  std::uint64_t generation_ = 0;
+  std::vector<std::function<void()>> deferred_;
 };
 
 }  // namespace kap

@@ -69,6 +69,7 @@ void Engine::FinalCount() {
 }
 
 void Engine::DeclareWinner() {
+  GameReplaced();  // the game is over: handlers waiting in it stop
   GameStore& store = Store();
   store.WriteTimeOfDay("FinishGame", services_.calendar.TimeOfDay());
   display_.player_panel_enabled = true;
@@ -93,8 +94,7 @@ void Engine::DeclareWinner() {
       SaveScrambledLines(kRecordsFile, RecordsToLines(table));
     }
   } catch (const RuntimeError& error) {
-    services_.dialogs.MessageBox(
-        "Внимание!", std::string(error.what()) + "\nРезультат игры не попал в таблицу рекордов.",
+    Box("Внимание!", std::string(error.what()) + "\nРезультат игры не попал в таблицу рекордов.",
         BoxIcon::Warning);
   }
 

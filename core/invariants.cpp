@@ -1,5 +1,7 @@
 #include "core/invariants.h"
 
+#include <charconv>
+
 #include "core/board.h"
 
 namespace kap {
@@ -83,6 +85,60 @@ std::vector<std::string> CheckInvariants(const GameState& s) {
   r.Require(IsFlag(s.FinalPhase) && IsFlag(s.FinalPhaseLatch),
             [&] { return "FinalPhase flags not 0/1"; });
   return r.Take();
+}
+
+}  // namespace kap
+
+namespace kap {
+
+std::vector<std::string> CheckInvariants(const GameState& s, const DisplayModel& d) {
+  std::vector<std::string> lines = CheckInvariants(s);
+  Report r;
+  for (int p = 1; p <= 2; ++p) {
+    const Int cell = s.Position[p];
+    if (!IsValidCell(cell)) continue;  // reported above
+    const Point want = TokenPlace(p, cell);
+    const Point got = d.players[p].token;
+    r.Require(got == want, [&] {
+      return "token " + std::to_string(p) + " drawn at " + std::to_string(got.x) + "," +
+             std::to_string(got.y) + ", cell " + std::to_string(cell) + " is at " +
+             std::to_string(want.x) + "," + std::to_string(want.y);
+    });
+  }
+  for (int c : FirmCells()) {
+    const Int code = s.CellState[c];
+    if (code < 0 || code > 6) continue;  // reported above
+    const CellView& view = d.cells[c];
+    const std::int32_t colour = code == 0          ? kColourFree
+                                : Owner(code) == 1 ? kColourLime
+                                                   : kColourRed;
+    r.Require(view.frame_colour == colour, [&] {
+      return "frame of cell " + std::to_string(c) + " has colour " +
+             std::to_string(view.frame_colour) + " for " + At("CellState", c, code);
+    });
+    r.Require(view.branch_mark == (code >= 3), [&] {
+      return std::string("branch mark of cell ") + std::to_string(c) +
+             (view.branch_mark ? " shown" : " hidden") + " for " + At("CellState", c, code);
+    });
+    r.Require(view.shop_bar == s.ShopCount[c], [&] {
+      return "shop bar of cell " + std::to_string(c) + " at " + std::to_string(view.shop_bar) +
+             " for " + At("ShopCount", c, s.ShopCount[c]);
+    });
+    // A failed shop attempt leaves a shop firm without shops and the label
+    // at its branch charge: the one state where the two differ by the rules.
+    if (code >= 5 && s.ShopCount[c] == 0) continue;
+    const Money charge = code == 0 ? NominalPrice(c) : RentOf(c, code, s.ShopCount[c]);
+    const std::string& label = view.charge_label;
+    std::int64_t shown = -1;
+    const auto [end, error] = std::from_chars(label.data(), label.data() + label.size(), shown);
+    const bool whole = error == std::errc() && end == label.data() + label.size();
+    r.Require(whole && shown == charge, [&] {
+      return "charge label of cell " + std::to_string(c) + " reads \"" + view.charge_label +
+             "\", the charge is " + std::to_string(charge);
+    });
+  }
+  for (std::string& line : r.Take()) lines.push_back(std::move(line));
+  return lines;
 }
 
 }  // namespace kap

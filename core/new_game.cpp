@@ -56,8 +56,10 @@ void Engine::ReadRecordMark() {
 }
 
 void Engine::ResetGame() {
-  // A new accessor for the new game; it serves every later access.
-  store_.reset();
+  GameReplaced();
+  // The game key opened afresh for the new game, on the engine's one accessor
+  // (handlers up the stack may hold it across their waits).
+  if (store_) store_->ReopenGameStore(true);
   GameStore& store = Store();
 
   // A missing or damaged records table is reported and the game still
@@ -65,12 +67,12 @@ void Engine::ResetGame() {
   try {
     ReadRecordMark();
   } catch (const RuntimeError& error) {
-    services_.dialogs.MessageBox("Внимание!",
-                                 std::string(error.what()) + "\nРекорды в этой игре не сохранятся.",
-                                 BoxIcon::Warning);
+    Box("Внимание!", std::string(error.what()) + "\nРекорды в этой игре не сохранятся.",
+        BoxIcon::Warning);
     state_.RecordMark = 0;
   }
   for (int p = 1; p <= 2; ++p) display_.players[p].rating.maximum = state_.RecordMark + 1;
+  const StoreBatch batch(store);  // no waits from here on
 
   for (int p = 1; p <= 2; ++p) {
     display_.players[p].token = TokenPlace(p, 1);

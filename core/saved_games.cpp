@@ -35,7 +35,7 @@ bool SaveListExists() {
 
 void Engine::SpeedButton3Click() {
   if (SaveListExists() && CountPlainLines(kSaveListFile) >= 3) {
-    services_.dialogs.MessageBox("Внимание!", kNoFreeSlot, BoxIcon::Warning);
+    Box("Внимание!", kNoFreeSlot, BoxIcon::Warning);
     return;
   }
   CallModule(ModuleId::SlotWriter, main_window_);
@@ -44,8 +44,7 @@ void Engine::SpeedButton3Click() {
   const std::string name = Store().ReadText("SaveGame");
   // The name comes from outside: it must stay a plain file name in "saves/".
   if (const auto problem = SlotNameProblem(name)) {
-    services_.dialogs.MessageBox(
-        "Внимание!", "Игра не сохранена: " + *problem + " (\"" + name + "\").", BoxIcon::Warning);
+    Box("Внимание!", "Игра не сохранена: " + *problem + " (\"" + name + "\").", BoxIcon::Warning);
     return;
   }
   GameStore& store = Store();
@@ -111,7 +110,7 @@ void Engine::SpeedButton4Click() {
   GameStore& store = Store();
   store.WriteText("LoadDel", "load");
   if (SaveListExists() && CountPlainLines(kSaveListFile) == 0) {
-    services_.dialogs.MessageBox("Внимание!", kNoSavedGame, BoxIcon::Warning);
+    Box("Внимание!", kNoSavedGame, BoxIcon::Warning);
     return;
   }
   CallModule(ModuleId::SlotPicker, main_window_);
@@ -156,6 +155,8 @@ void Engine::RestoreSavedGame() {
   // changes, so a damaged file leaves the board as it was.
   const std::filesystem::path file = std::filesystem::path(kSavesFolder) / name;
   const SlotFile slot_file = SlotFile::FromLines(LoadScrambledLines(file), file, IsFirm);
+  GameReplaced();
+  const StoreBatch batch(store);  // no waits from here on
 
   for (int p = 1; p <= 2; ++p) {
     PlayerView& view = display_.players[p];
@@ -251,7 +252,7 @@ void Engine::SpeedButton5Click() {
   Store().WriteText("LoadDel", "del");
   if (!SaveListExists()) return;
   if (CountPlainLines(kSaveListFile) == 0) {
-    services_.dialogs.MessageBox("Внимание!", kNothingToDelete, BoxIcon::Warning);
+    Box("Внимание!", kNothingToDelete, BoxIcon::Warning);
     return;
   }
   CallModule(ModuleId::SlotPicker, main_window_);

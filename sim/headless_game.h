@@ -24,7 +24,8 @@ class HeadlessGame {
   HeadlessGame(const std::filesystem::path& folder, const std::filesystem::path& shipped_saves);
 
   Game& GetGame() { return *game_; }
-  Engine& GetEngine() { return game_->GetEngine(); }
+  Engine& GetEngine() { return GameDriver(*game_).GetEngine(); }
+  PlayerActions& Actions() { return GameDriver(*game_).Actions(); }
 
   testing::VirtualClock clock;
   testing::ScriptedRandomness draws;

@@ -48,8 +48,11 @@ Action PersonPolicy::PlayTurn() {
   const std::int64_t cash = s.Cash[1];
   const bool loan = s.LoanActive[1] == 1;
   const Int group = IsFirm(c) ? GroupOfCell(c) : kNoGroup;
+  // The handler runs whether or not its image is offered, so self-play also
+  // reaches the handlers' own refusals (the window's door would stop a click
+  // on a grey image before it).
   auto act = [&](Action action) {
-    game_.GetGame().Click(1, action);
+    engine.Entry([&] { game_.Actions().Click(1, action); });
     return action;
   };
 

@@ -37,7 +37,9 @@ void ScenarioRunner::Fail(const ScriptLine& line, const std::string& what) {
 }
 
 void ScenarioRunner::CheckInvariantsAfter(const ScriptLine& line) {
-  for (const std::string& violation : CheckInvariants(game_.GetEngine().State())) {
+  Engine& engine = game_.GetEngine();
+  if (engine.Busy()) return;  // a line run inside a wait: the handler is half-way
+  for (const std::string& violation : CheckInvariants(engine.State(), engine.Display())) {
     Fail(line, "invariant broken: " + violation);
   }
 }
@@ -97,9 +99,11 @@ void ScenarioRunner::Execute(const ScriptLine& line) {
     game_.dice.Seed(seed);
   } else if (command == "answer") {
     Answer(line);
-  } else if (command == "click") {
+  } else if (command == "click" || command == "press") {
     Click(line);
     CheckInvariantsAfter(line);
+  } else if (command == "inside-wait") {
+    InsideWait(line);
   } else if (command == "wait") {
     RequireCount(line, 2);
     const int ms = Number(line, 1);
@@ -259,9 +263,40 @@ void ScenarioRunner::Answer(const ScriptLine& line) {
   game_.modules->QueueAnswer(id, std::move(writes));
 }
 
+void ScenarioRunner::InsideWait(const ScriptLine& line) {
+  if (line.words.size() < 3) throw ScriptError(line.number, "inside-wait needs N and a line");
+  const int n = Number(line, 1);
+  if (n < 1) throw ScriptError(line.number, "inside-wait counts waits from 1");
+  pending_line_ = {line.number, {line.words.begin() + 2, line.words.end()}};
+  const std::string& inner = pending_line_.words[0].text;
+  if (inner != "click" && inner != "press" && inner != "set" && inner != "place") {
+    throw ScriptError(line.number, "inside-wait runs click, press, set or place");
+  }
+  waits_to_go_ = n;
+  game_.clock.on_wait = [this] { CountWait(); };
+  game_.modules->on_call = [this] { CountWait(); };
+}
+
+void ScenarioRunner::CountWait() {
+  // Only the waits of running handlers count; the script's own waits do not.
+  if (waits_to_go_ == 0 || !game_.GetEngine().Busy()) return;
+  if (--waits_to_go_ > 0) return;
+  game_.clock.on_wait = nullptr;
+  game_.modules->on_call = nullptr;
+  const ScriptLine line = pending_line_;
+  Execute(line);
+}
+
 void ScenarioRunner::Click(const ScriptLine& line) {
   const std::string& what = WordAt(line, 1, "player or button");
   Game& game = game_.GetGame();
+  if (what == "records" || what == "about" || what == "settings") {
+    RequireCount(line, 2);
+    if (what == "records") game.ClickRecords();
+    if (what == "about") game.ClickAbout();
+    if (what == "settings") game.ClickSettings();
+    return;
+  }
   if (what == "finish") {
     RequireCount(line, 2);
     game.ClickFinish();
@@ -277,9 +312,19 @@ void ScenarioRunner::Click(const ScriptLine& line) {
   } else if (what == "delete") {
     RequireCount(line, 2);
     game.ClickDelete();
-  } else {
+  } else if (line.words[0].text == "press") {
+    // As the window clicks: refused unless the image is offered.
     RequireCount(line, 3);
     game.Click(Player(line, 1), ActionNamed(line, 2));
+  } else {
+    // The handler runs whether or not its image is offered, but never
+    // inside another handler.
+    RequireCount(line, 3);
+    const int player = Player(line, 1);
+    const Action action = ActionNamed(line, 2);
+    Engine& engine = game_.GetEngine();
+    if (engine.Busy()) return;
+    engine.Entry([&] { game_.Actions().Click(player, action); });
   }
 }
 

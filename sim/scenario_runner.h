@@ -25,6 +25,8 @@ class ScenarioRunner {
   void Own(const ScriptLine& line);
   void Answer(const ScriptLine& line);
   void Click(const ScriptLine& line);
+  void InsideWait(const ScriptLine& line);
+  void CountWait();
   void Expect(const ScriptLine& line);
   void Dump();
   void CheckInvariantsAfter(const ScriptLine& line);
@@ -35,6 +37,9 @@ class ScenarioRunner {
   int failures_ = 0;
   std::size_t sound_mark_ = 0;
   std::size_t box_mark_ = 0;
+  // inside-wait: the line to run and how many waits are still to come.
+  ScriptLine pending_line_;
+  int waits_to_go_ = 0;
 };
 
 // Writes the game state, the display model and the store as JSON.

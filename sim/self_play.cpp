@@ -73,10 +73,10 @@ int RunSelfPlay(const SelfPlayOptions& options, std::ostream& out) {
     LevelFigures figures;
     std::optional<std::string> broken;
     std::string last_move;
-    game.GetGame().Actions().SetObserver([&](int player, Action action) {
+    game.Actions().SetObserver([&](int player, Action action) {
       last_move = "player " + std::to_string(player) + " " + ActionName(action);
       if (broken) return;
-      const auto violations = CheckInvariants(game.GetEngine().State());
+      const auto violations = CheckInvariants(game.GetEngine().State(), game.GetEngine().Display());
       if (!violations.empty()) broken = last_move + ": " + violations.front();
     });
     for (int index = 0; index < options.games; ++index) {

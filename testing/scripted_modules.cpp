@@ -4,6 +4,7 @@ namespace kap::testing {
 
 void ScriptedModules::Call(ModuleId id, std::uint32_t owner) {
   calls.push_back({id, owner});
+  if (on_call) on_call();
   auto& queue = queues_[static_cast<int>(id)];
   Behaviour behaviour;
   if (!queue.empty()) {

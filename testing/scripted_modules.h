@@ -38,6 +38,8 @@ class ScriptedModules : public ModuleCaller {
   void SetDefault(ModuleId id, Behaviour behaviour);
 
   std::vector<CallRecord> calls;
+  // Called as every call begins, while the dialog would be open.
+  std::function<void()> on_call;
 
  private:
   std::filesystem::path store_file_;

@@ -5,6 +5,7 @@
 namespace kap::testing {
 
 void VirtualClock::PumpingDelay(int ms) {
+  if (on_wait) on_wait();
   const std::int64_t target = now_ms_ + std::max(ms, 0);
   for (;;) {
     int next = -1;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/seams/pacing.h"
 
@@ -19,6 +20,9 @@ class VirtualClock : public Pacing {
   void SetTimerSink(TimerSink* sink) override { sink_ = sink; }
 
   std::int64_t NowMs() const { return now_ms_; }
+
+  // Called as every delay begins: a test's way to click during a wait.
+  std::function<void()> on_wait;
 
  private:
   struct Timer {

@@ -1,0 +1,106 @@
+#include "computer/game.h"
+
+#include "core/sounds.h"
+
+namespace kap {
+
+Game::Game(EngineServices services, std::filesystem::path store_file)
+    : engine_(services, std::move(store_file)), actions_(engine_), computer_(engine_, actions_) {}
+
+void Game::StartUp(const Settings& settings) {
+  engine_.ApplySettings(settings);
+  engine_.Entry([&] { engine_.StartUp(); });
+}
+
+void Game::Click(int player, Action action) {
+  if (engine_.Busy() || (player != 1 && player != 2)) return;
+  const DisplayModel& display = engine_.Display();
+  const ImageView& image = display.players[player].actions[static_cast<int>(action)];
+  // A grey image, a disabled panel or the other player's image: the click
+  // cannot have come from the window as the person sees it.
+  if (!display.player_panel_enabled || !image.enabled) return;
+  if (player != engine_.State().ActivePlayer) return;
+  engine_.Entry([&] { actions_.Click(player, action); });
+}
+
+void Game::Deferred(void (Engine::*handler)()) {
+  engine_.Defer([this, handler] { (engine_.*handler)(); });
+}
+
+bool Game::Refused() {
+  if (!engine_.Busy()) return false;
+  engine_.Effect(sounds::kRefused);
+  return true;
+}
+
+void Game::ClickStart() {
+  Deferred(&Engine::StartNewGame);
+}
+
+void Game::ClickSave() {
+  Deferred(&Engine::SpeedButton3Click);
+}
+
+void Game::ClickLoad() {
+  Deferred(&Engine::SpeedButton4Click);
+}
+
+void Game::ClickDelete() {
+  Deferred(&Engine::SpeedButton5Click);
+}
+
+void Game::ClickFinish() {
+  Deferred(&Engine::EndGameByUser);
+}
+
+void Game::ClickRecords() {
+  if (Refused()) return;
+  engine_.Entry([&] { engine_.CallModule(ModuleId::HallOfFame, engine_.MainWindow()); });
+}
+
+void Game::ClickAbout() {
+  if (Refused()) return;
+  engine_.Entry([&] { engine_.CallModule(ModuleId::InfoPane, engine_.MainWindow()); });
+}
+
+bool Game::ClickSettings() {
+  if (Refused()) return false;
+  bool update_now = false;
+  engine_.Entry([&] {
+    engine_.CallModule(ModuleId::SetupBox, engine_.MainWindow());
+    update_now = engine_.Store().ReadInt("UpdateNow") == 1;
+  });
+  return update_now;
+}
+
+void Game::HideToTray() {
+  Pacing& pacing = engine_.Services().pacing;
+  clock_was_running_ = pacing.TimerRunning(TimerId::GameClock);
+  countdown_was_running_ = pacing.TimerRunning(TimerId::FinalCountdown);
+  pacing.StopTimer(TimerId::GameClock);
+  if (engine_.State().FinalPhase == 1) pacing.StopTimer(TimerId::FinalCountdown);
+}
+
+void Game::RestoreFromTray() {
+  // Only the clocks that ran before hiding: a clock restarted on the intro
+  // panel or after the winner was shown would count a game that is over.
+  Pacing& pacing = engine_.Services().pacing;
+  if (clock_was_running_) pacing.StartTimer(TimerId::GameClock, 1000);
+  if (countdown_was_running_ && engine_.State().FinalPhase == 1) {
+    pacing.StartTimer(TimerId::FinalCountdown, 1000);
+  }
+  clock_was_running_ = countdown_was_running_ = false;
+}
+
+void Game::SetBoardAnimation(bool on) {
+  DisplayModel& display = engine_.Display();
+  display.board_animation = on;
+  display.board_animating = on;
+}
+
+void Game::WindowMoved(int left, int top) {
+  engine_.Display().window.left = left;
+  engine_.Display().window.top = top;
+}
+
+}  // namespace kap
