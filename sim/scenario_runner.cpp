@@ -269,8 +269,8 @@ void ScenarioRunner::InsideWait(const ScriptLine& line) {
   if (n < 1) throw ScriptError(line.number, "inside-wait counts waits from 1");
   pending_line_ = {line.number, {line.words.begin() + 2, line.words.end()}};
   const std::string& inner = pending_line_.words[0].text;
-  if (inner != "click" && inner != "press" && inner != "set" && inner != "place") {
-    throw ScriptError(line.number, "inside-wait runs click, press, set or place");
+  if (inner == "new" || inner == "inside-wait") {
+    throw ScriptError(line.number, "inside-wait cannot run " + inner);
   }
   waits_to_go_ = n;
   game_.clock.on_wait = [this] { CountWait(); };
