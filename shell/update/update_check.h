@@ -1,0 +1,82 @@
+#pragma once
+
+// The game's side of updating: the check at start-up or on request, which
+// downloads the update list on a worker thread, and the one-second poll
+// (Timer6) that reads it and tells the user when the server's release differs.
+//
+// Wiring in the main window:
+//   start-up, right after LoadSettings, with an accessor on the game key:
+//     check.RunSchedule(store, calendar.Today());
+//   after the settings dialog has returned:
+//     check.AfterSettingsDialog(store);
+// The message box and the error report go through the Dialogs seam.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "bridge/game_store.h"
+#include "core/seams/calendar.h"
+#include "core/seams/dialogs.h"
+
+class QThread;
+
+namespace kap::update {
+
+inline constexpr const char* kGameListFile = "UPDlist.txt";
+inline constexpr const char* kInfoCaption = "Информация об обновлении";
+inline constexpr const char* kInfoText =
+    "Внимание: на сервере доступна новая версия программы Kapitalia NEW.\r"
+    "Для загрузки обновлений запустите программу kapupdate.exe";
+
+struct UpdateCheckOptions {
+  QString folder = ".";  // the working folder, where "UPDlist.txt" appears
+  std::filesystem::path store_file = kStoreFileName;
+  int timeout_ms = 60000;  // a stalled download gives up after this long
+};
+
+class UpdateCheck : public QObject {
+ public:
+  using Options = UpdateCheckOptions;
+
+  UpdateCheck(Dialogs& dialogs, Options options, QObject* parent = nullptr);
+  explicit UpdateCheck(Dialogs& dialogs, QObject* parent = nullptr)
+      : UpdateCheck(dialogs, Options{}, parent) {}
+  // Stops downloads still running.
+  ~UpdateCheck() override;
+
+  // The start-up schedule ("UpdatePeriod", "PeriodDate", "UpdateNow"). The
+  // store must be on the game key. A missing "PeriodDate" throws StoreError.
+  void RunSchedule(GameStore& store, const CalendarDate& today);
+  // When the settings dialog asked for a check ("UpdateNow" = 1), starts one.
+  void AfterSettingsDialog(GameStore& store);
+  // StartUpdateCheck: a download of the list on a worker thread at lower
+  // priority, then Timer6 polls. The address comes from the store; an
+  // address that is refused starts no request (the check never completes).
+  void StartUpdateCheck(GameStore& store);
+  // Timer6Timer: consumes "UPDlist.txt" once it exists. Public for tests.
+  void Timer6Timer();
+
+  QTimer& Timer6() { return timer6_; }
+  int LatestRelease() const { return latest_release_; }
+  int InstalledRelease() const { return installed_release_; }
+  int DownloadsStarted() const { return static_cast<int>(threads_.size()); }
+  // Waits for every download started so far; false on time-out (for tests).
+  bool WaitForDownloads(int timeout_ms);
+
+ private:
+  QString ListPath() const;
+
+  Dialogs& dialogs_;
+  Options options_;
+  QTimer timer6_;
+  // Kept until the check object goes: a thread ends when its download ends.
+  std::vector<std::unique_ptr<QThread>> threads_;
+  int latest_release_ = 0;
+  int installed_release_ = 0;
+};
+
+}  // namespace kap::update
