@@ -17,7 +17,8 @@ namespace kap::update {
 inline constexpr const char* kServerValue = "UpdateServer";
 inline constexpr const char* kKeyValue = "UpdateKey";
 inline constexpr const char* kDefaultServer = "https://kapitalia.example.org/";
-// The public half of the project's release key (minisign format).
+// The public half of the project's release key (minisign format; the file is
+// tools/sign_release/kapitalia-release.pub, the secret half is kept offline).
 inline constexpr const char* kDefaultKey =
     "RWRMnKfYdfAk/OeOC3EUFd8kdUB20sqAStaNlgFDyS7gFmGkdnmsmFKq";
 
