@@ -1,0 +1,135 @@
+// The game program: splash, then the main window, until the window quits
+// the process with exit code 4.
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "bridge/module_binding.h"
+#include "shell/program.h"
+#include "shell/splash.h"
+
+#ifdef KAP_HAVE_PLATFORM
+#include "shell/platform/desktop_display_mode.h"
+#include "shell/platform/shell_open.h"
+#include "shell/platform/termination_guard.h"
+#include "shell/platform/translations.h"
+#else
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#endif
+#ifdef KAP_HAVE_SOUND
+#include "shell/sound/sound_service.h"
+#endif
+
+namespace {
+
+using namespace kap;
+using namespace kap::shell;
+
+[[noreturn]] void EndProcess(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+#ifndef KAP_HAVE_PLATFORM
+constexpr const char* kSite = "https://kapitalia.example.org";
+void OpenFile(const QString& file) {
+  const QUrl url = file.contains(QLatin1String("://"))
+                       ? QUrl(file)
+                       : QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+  QDesktopServices::openUrl(url);
+}
+#endif
+
+WindowServices DesktopServices(Program& program) {
+  WindowServices s;
+  s.exit_process = [](int code) { EndProcess(code); };
+#ifdef KAP_HAVE_PLATFORM
+  auto* desktop = dynamic_cast<platform::DesktopDisplayMode*>(&program.DisplayMode());
+  if (desktop != nullptr) s.restore_desktop = [desktop] { desktop->RestoreDesktop(); };
+  s.open_with_shell = [](const QString& file) { platform::OpenWithShell(file); };
+  s.help_file = platform::HelpFile();
+  s.site_address = QString::fromUtf8(platform::kProjectAddress);
+  s.launch_multiplayer = [] { return platform::LaunchMultiplayer(); };
+  s.multiplayer_caption = platform::MultiplayerInfoCaption();
+  s.multiplayer_text = platform::MultiplayerInfoText();
+#else
+  (void)program;
+  s.open_with_shell = OpenFile;
+  s.site_address = QString::fromUtf8(kSite);
+  s.launch_multiplayer = [] { return false; };
+  s.multiplayer_caption = QStringLiteral("Информация о тестировании нового модуля программы");
+  s.multiplayer_text =
+      QStringLiteral("Компонент для игры 3-4-х игроков не установлен. Адрес сайта программы: ") +
+      QString::fromUtf8(kSite);
+#endif
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+  // Every file is named relative to the program folder.
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+#ifdef KAP_HAVE_PLATFORM
+  platform::InstallRussianTranslations(app);
+#else
+  auto* translator = new QTranslator(&app);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (translator->load(QStringLiteral("qt_ru"), folder) ||
+      translator->load(QStringLiteral("qtbase_ru"), folder)) {
+    QCoreApplication::installTranslator(translator);
+  }
+#endif
+
+  // Every module is bound before any window opens.
+  std::optional<BoundModules> modules;
+  try {
+    modules = BoundModules::Bind(ProgramFolder(), kModules);
+  } catch (const ModuleBindError& e) {
+    ShowStartFailure(QString::fromUtf8(e.what()));
+    return 1;
+  }
+  QPixmap logo;
+  if (!logo.load(QString::fromUtf8(kLogoFile))) {
+    ShowStartFailure(MissingPictureMessage(QString::fromUtf8(kLogoFile)));
+    return 1;
+  }
+
+  std::unique_ptr<DisplayModeService> display_mode;
+#ifdef KAP_HAVE_PLATFORM
+  display_mode = platform::CreateDesktopDisplayMode();
+#endif
+  Program::SoundFactory make_sound;
+#ifdef KAP_HAVE_SOUND
+  make_sound = [](QtPacing& pacing) -> std::unique_ptr<SoundOutput> {
+    return std::make_unique<kap::sound::SoundService>(
+        kap::sound::OpenOutput(kap::sound::SystemDevices(), kap::sound::DefaultLog()),
+        [&pacing](int ms) { pacing.PumpingDelay(ms); });
+  };
+#endif
+  // The program's parts refer to each other; it lives until the process ends.
+  auto* program = new Program(*modules, make_sound, std::move(display_mode));
+#ifdef KAP_HAVE_PLATFORM
+  // Ended by a signal: the desktop gets its mode back first.
+  auto* desktop = dynamic_cast<platform::DesktopDisplayMode*>(&program->DisplayMode());
+  new platform::TerminationGuard(
+      [desktop] {
+        if (desktop != nullptr) desktop->RestoreDesktop();
+      },
+      &app);
+#endif
+
+  LogoType splash(logo, [program] {
+    if (!program->CreateMainWindow(DesktopServices(*program))) EndProcess(1);
+  });
+  splash.show();
+  return app.exec();
+}

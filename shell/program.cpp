@@ -1,0 +1,69 @@
+#include "shell/program.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "bridge/installation.h"
+#include "modules/common/module_skeleton.h"
+#include "persistence/settings.h"
+
+namespace kap::shell {
+
+void ShowStartFailure(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), message,
+                  QMessageBox::Ok);
+  box.exec();
+}
+
+Program::Program(ModuleCaller& modules, const SoundFactory& make_sound,
+                 std::unique_ptr<DisplayModeService> display_mode)
+    : display_mode_(display_mode ? std::move(display_mode) : std::make_unique<FixedDisplayMode>()) {
+  if (make_sound) sound_ = make_sound(pacing_);
+  if (!sound_) sound_ = std::make_unique<SilentSound>();
+  EngineServices services{pacing_, draws_, dice_, calendar_, *sound_, dialogs_, modules};
+  game_ = std::make_unique<Game>(services, kStoreFileName);
+  game_->SetMainWindow(kMainWindowId);
+}
+
+Program::~Program() {
+  window_.reset();
+}
+
+bool Program::CreateMainWindow(WindowServices services) {
+  // 1. The result animation and the intro picture first, then the rest of
+  //    what the board draws.
+  try {
+    pictures_.Load(Pictures::WindowFiles());
+  } catch (const MissingPicture& missing) {
+    ShowStartFailure(MissingPictureMessage(missing.File()));
+    return false;
+  }
+  // 2. The preferences (which may take over the display).
+  Settings settings;
+  {
+    GameStore store;
+    EnsureGameKey(store);
+    settings = LoadSettings(store, *display_mode_);
+  }
+  if (services.display_mode == nullptr) services.display_mode = display_mode_.get();
+  window_ = std::make_unique<MainWindow>(*game_, pacing_, pictures_, std::move(services));
+  kap::modules::MarkOwner(window_.get(), kMainWindowId);
+  dialogs_.SetParent(window_.get());
+  // 3. The update schedule belongs to the update check, which hooks in here.
+  // 4. The first game reset, with the publications and clocks on.
+  game_->StartUp(settings);
+  window_->Refresh();
+  if (settings.TakeOverWindow) {
+    window_->showFullScreen();
+  } else {
+    window_->setFixedSize(layout::kClient);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      window_->move(screen->availableGeometry().center() - window_->rect().center());
+    }
+    window_->show();
+  }
+  return true;
+}
+
+}  // namespace kap::shell
