@@ -25,6 +25,9 @@ inline constexpr const char* kShowUserFile = "saves/showuser.mem";
 inline constexpr const char* kSaveListFile = "saves/SaveList.slt";
 inline constexpr const char* kComputerName = "Компьютер";
 
+// A name from outside without control characters (line breaks, tabs, NUL).
+std::string WithoutControlCharacters(std::string_view text);
+
 // Thrown out of a wait when, during it, another entry ended or replaced the
 // game the waiting handler was playing: the handler stops where it is.
 struct HandlerAbandoned {};

@@ -1,5 +1,7 @@
 // Starting a game and putting everything back to the start of one.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 #include "core/board.h"
@@ -21,8 +23,10 @@ void Engine::StartNewGame() {
 
   store.WriteTimeOfDay("StartGame", services_.calendar.TimeOfDay());
   state_.VsComputer = store.ReadFlag("Computer") ? 1 : 0;
-  display_.players[1].name = store.ReadText("Mon1");
-  display_.players[2].name = store.ReadText("Mon2");
+  // Names come from a module: control characters (a line break would forge
+  // lines in the records and saved games) stop at this boundary.
+  display_.players[1].name = WithoutControlCharacters(store.ReadText("Mon1"));
+  display_.players[2].name = WithoutControlCharacters(store.ReadText("Mon2"));
   store.WriteFlag("SendRec", true);
 
   display_.buttons.start = false;
@@ -50,6 +54,16 @@ void Engine::StartNewGame() {
   GiveTurn(state_.ActivePlayer);
 }
 
+std::string WithoutControlCharacters(std::string_view text) {
+  std::string clean;
+  clean.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) clean.push_back(c);
+  }
+  return clean;
+}
+
 void Engine::ReadRecordMark() {
   const auto table = LoadRecords(kRecordsFile);
   state_.RecordMark = ParseWholeNumber(table[0].capital);
@@ -71,7 +85,13 @@ void Engine::ResetGame() {
         BoxIcon::Warning);
     state_.RecordMark = 0;
   }
-  for (int p = 1; p <= 2; ++p) display_.players[p].rating.maximum = state_.RecordMark + 1;
+  // One above the best result, inside the bar's range even for a table whose
+  // best is the largest or a negative number.
+  const std::int64_t maximum = std::int64_t{state_.RecordMark} + 1;
+  for (int p = 1; p <= 2; ++p) {
+    display_.players[p].rating.maximum =
+        static_cast<int>(std::clamp<std::int64_t>(maximum, 1, INT32_MAX));
+  }
   const StoreBatch batch(store);  // no waits from here on
 
   for (int p = 1; p <= 2; ++p) {

@@ -12,6 +12,12 @@ RecordsTable RecordsFromLines(const std::vector<std::string>& lines,
     throw FileError(file, "таблица рекордов неполна (строк: " + std::to_string(lines.size()) +
                               ", нужно " + std::to_string(kRecordsLines) + ")");
   }
+  // The game writes exactly fifty lines: more means someone else wrote it,
+  // and cutting them off silently would lose or forge entries.
+  if (lines.size() > static_cast<std::size_t>(kRecordsLines)) {
+    throw FileError(file, "таблица рекордов повреждена (строк: " + std::to_string(lines.size()) +
+                              ", должно быть " + std::to_string(kRecordsLines) + ")");
+  }
   RecordsTable table;
   for (int i = 0; i < kRecordCount; ++i) {
     const auto at = static_cast<std::size_t>(5 * i);

@@ -4,6 +4,7 @@
 
 #include "core/board.h"
 #include "core/engine.h"
+#include "core/invariants.h"
 #include "core/sounds.h"
 #include "persistence/scrambler.h"
 #include "persistence/slot_file.h"
@@ -155,97 +156,117 @@ void Engine::RestoreSavedGame() {
   // changes, so a damaged file leaves the board as it was.
   const std::filesystem::path file = std::filesystem::path(kSavesFolder) / name;
   const SlotFile slot_file = SlotFile::FromLines(LoadScrambledLines(file), file, IsFirm);
-  GameReplaced();
-  const StoreBatch batch(store);  // no waits from here on
+  // Built aside from the running game and checked whole before it is used.
+  GameState next = state_;
+  DisplayModel shown = display_;
+  std::vector<std::pair<const char*, std::int32_t>> writes;
+  bool countdown = false;
 
   for (int p = 1; p <= 2; ++p) {
-    PlayerView& view = display_.players[p];
+    PlayerView& view = shown.players[p];
     view.name = slot_file.Text(slot::kNames + p - 1);
     view.cell_name = slot_file.Text(slot::kCellNames + p - 1);
     view.cash = slot_file.Text(slot::kCashLabels + p - 1);
     view.capital = slot_file.Text(slot::kCapitalLabels + p - 1);
     view.token = {slot_file.Number(slot::kTokens + 2 * (p - 1)),
                   slot_file.Number(slot::kTokens + 2 * (p - 1) + 1)};
-    state_.Position[p] = slot_file.Number(slot::kPositions + p - 1);
-    state_.PoliceHold[p] = slot_file.Number(slot::kPoliceHold + p - 1);
+    next.Position[p] = slot_file.Number(slot::kPositions + p - 1);
+    next.PoliceHold[p] = slot_file.Number(slot::kPoliceHold + p - 1);
     const int loan = p == 1 ? slot::kLoan1 : slot::kLoan2;
-    state_.LoanAmount[p] = slot_file.Number(loan);
-    state_.LoanLaps[p] = slot_file.Number(loan + 1);
-    state_.LoanRate[p] = slot_file.Number(loan + 2);
-    state_.LoanActive[p] = slot_file.Number(loan + 3);
-    state_.LoanCell[p] = slot_file.Number(loan + 4);
-    state_.DebtTurns[p] = slot_file.Number(slot::kDebtTurns + p - 1);
+    next.LoanAmount[p] = slot_file.Number(loan);
+    next.LoanLaps[p] = slot_file.Number(loan + 1);
+    next.LoanRate[p] = slot_file.Number(loan + 2);
+    next.LoanActive[p] = slot_file.Number(loan + 3);
+    next.LoanCell[p] = slot_file.Number(loan + 4);
+    next.DebtTurns[p] = slot_file.Number(slot::kDebtTurns + p - 1);
   }
-  state_.FirmsBought = slot_file.Number(slot::kFirmsBought);
-  state_.FinalPhaseLatch = slot_file.Number(slot::kFinalPhaseLatch);
+  next.FirmsBought = slot_file.Number(slot::kFirmsBought);
+  next.FinalPhaseLatch = slot_file.Number(slot::kFinalPhaseLatch);
 
-  state_.Cash[1] = slot_file.Number(slot::kMoney);
-  state_.Capital[1] = slot_file.Number(slot::kMoney + 1);
-  state_.Cash[2] = slot_file.Number(slot::kMoney + 2);
-  state_.Capital[2] = slot_file.Number(slot::kMoney + 3);
-  for (int i = 0; i < 4; ++i) store.WriteInt(kStrongbox[i], slot_file.Number(slot::kStrongbox + i));
-  store.WriteInt("NAL1", state_.Cash[1]);
-  store.WriteInt("NAL2", state_.Cash[2]);
-  store.WriteInt("MNAL1", state_.Cash[1]);
-  store.WriteInt("MNAL2", state_.Cash[2]);
-  store.WriteInt("KAP1", state_.Capital[1]);
-  store.WriteInt("KAP2", state_.Capital[2]);
-  store.WriteInt("MKAP1", state_.Capital[1]);
-  store.WriteInt("MKAP2", state_.Capital[2]);
+  next.Cash[1] = slot_file.Number(slot::kMoney);
+  next.Capital[1] = slot_file.Number(slot::kMoney + 1);
+  next.Cash[2] = slot_file.Number(slot::kMoney + 2);
+  next.Capital[2] = slot_file.Number(slot::kMoney + 3);
+  for (int i = 0; i < 4; ++i)
+    writes.emplace_back(kStrongbox[i], slot_file.Number(slot::kStrongbox + i));
+  writes.emplace_back("NAL1", next.Cash[1]);
+  writes.emplace_back("NAL2", next.Cash[2]);
+  writes.emplace_back("MNAL1", next.Cash[1]);
+  writes.emplace_back("MNAL2", next.Cash[2]);
+  writes.emplace_back("KAP1", next.Capital[1]);
+  writes.emplace_back("KAP2", next.Capital[2]);
+  writes.emplace_back("MKAP1", next.Capital[1]);
+  writes.emplace_back("MKAP2", next.Capital[2]);
 
   for (int cell = 1; cell <= kCellCount; ++cell) {
-    state_.CellState[cell] = slot_file.Number(slot::kCellStates + cell - 1);
+    next.CellState[cell] = slot_file.Number(slot::kCellStates + cell - 1);
   }
   for (int group = 1; group <= kGroupCount; ++group) {
-    state_.GroupMonopoly[group] = slot_file.Number(slot::kMonopolies + group - 1);
+    next.GroupMonopoly[group] = slot_file.Number(slot::kMonopolies + group - 1);
   }
   for (int cell = 1; cell <= kCellCount; ++cell) {
-    const Int code = state_.CellState[cell];
+    const Int code = next.CellState[cell];
     if (code == 0) continue;  // stays as the preceding reset drew it
-    PaintCellFrame(display_, cell, Owner(code) == 1 ? kColourLime : kColourRed);
-    if (code >= 3) ShowBranchMark(display_, cell, true);
+    PaintCellFrame(shown, cell, Owner(code) == 1 ? kColourLime : kColourRed);
+    if (code >= 3) ShowBranchMark(shown, cell, true);
   }
   for (int cell = 1; cell <= kCellCount; ++cell) {
-    state_.ShopCount[cell] = slot_file.Number(slot::kShopCounts + cell - 1);
+    next.ShopCount[cell] = slot_file.Number(slot::kShopCounts + cell - 1);
   }
   for (int i = 0; i < kFirmCount; ++i) {
-    CellView& cell = display_.cells[FirmCells()[i]];
+    CellView& cell = shown.cells[FirmCells()[i]];
     cell.charge_label = slot_file.Text(slot::kChargeLabels + i);
-    SetShopBar(display_, FirmCells()[i], slot_file.Number(slot::kShopBars + i));
+    SetShopBar(shown, FirmCells()[i], slot_file.Number(slot::kShopBars + i));
   }
 
   // The position goes in before the maximum, so it is cut to the maximum
   // the bar has at this moment.
-  BarView& bar = display_.final_bar;
+  BarView& bar = shown.final_bar;
   const int position = slot_file.Number(slot::kFinalBarPosition);
   if (position != 0) {
     bar.position = std::clamp(position, 0, bar.maximum);
     bar.visible = true;
-    display_.countdown_label.visible = true;
-    services_.pacing.StartTimer(TimerId::FinalCountdown, 1000);
+    shown.countdown_label.visible = true;
+    countdown = true;
   } else {
     bar.position = 0;
     bar.visible = false;
-    display_.countdown_label.visible = false;
+    shown.countdown_label.visible = false;
   }
   bar.maximum = slot_file.Number(slot::kFinalBarMaximum);
   bar.position = std::min(bar.position, bar.maximum);
 
-  state_.FinalPhase = slot_file.Number(slot::kFinalPhase);
-  state_.FinalMinutes = slot_file.Number(slot::kFinalMinutes);
-  state_.FinalSeconds = slot_file.Number(slot::kFinalSeconds);
-  state_.VsComputer = slot_file.Number(slot::kVsComputer);
-  store.WriteFlag("Computer", state_.VsComputer != 0);
-  state_.ClockHours = slot_file.Number(slot::kClock);
-  state_.ClockMinutes = slot_file.Number(slot::kClock + 1);
-  state_.ClockSeconds = slot_file.Number(slot::kClock + 2);
+  next.FinalPhase = slot_file.Number(slot::kFinalPhase);
+  next.FinalMinutes = slot_file.Number(slot::kFinalMinutes);
+  next.FinalSeconds = slot_file.Number(slot::kFinalSeconds);
+  next.VsComputer = slot_file.Number(slot::kVsComputer);
+  writes.emplace_back("Computer", next.VsComputer != 0 ? 1 : 0);
+  next.ClockHours = slot_file.Number(slot::kClock);
+  next.ClockMinutes = slot_file.Number(slot::kClock + 1);
+  next.ClockSeconds = slot_file.Number(slot::kClock + 2);
   for (int p = 1; p <= 2; ++p) {
-    state_.SkipLoanLap[p] = slot_file.Number(slot::kSkipLoanLap + p - 1);
-    state_.Guards[p] = slot_file.Number(slot::kGuards + p - 1);
-    state_.LoanRepaid[p] = slot_file.Number(slot::kLoanRepaid + p - 1);
-    state_.LoanDebt[p] = slot_file.Number(slot::kLoanDebt + p - 1);
+    next.SkipLoanLap[p] = slot_file.Number(slot::kSkipLoanLap + p - 1);
+    next.Guards[p] = slot_file.Number(slot::kGuards + p - 1);
+    next.LoanRepaid[p] = slot_file.Number(slot::kLoanRepaid + p - 1);
+    next.LoanDebt[p] = slot_file.Number(slot::kLoanDebt + p - 1);
   }
-  for (int i = 0; i < 5; ++i) store.WriteInt(kCasino[i], slot_file.Number(slot::kCasinoTotals + i));
+  for (int i = 0; i < 5; ++i)
+    writes.emplace_back(kCasino[i], slot_file.Number(slot::kCasinoTotals + i));
+
+  // The loaded game must be one the rules can reach; only then does the
+  // running game change, the store in one transaction and the state at once.
+  const auto violations = CheckInvariants(next, shown);
+  if (!violations.empty()) {
+    throw FileError(file, "сохранённая игра повреждена (" + violations.front() + ")");
+  }
+  GameReplaced();
+  {
+    const StoreBatch batch(store);  // no waits inside
+    for (const auto& [value_name, value] : writes) store.WriteInt(value_name, value);
+  }
+  state_ = next;
+  display_ = shown;
+  if (countdown) services_.pacing.StartTimer(TimerId::FinalCountdown, 1000);
 }
 
 void Engine::SpeedButton5Click() {

@@ -1,5 +1,7 @@
 #include "persistence/scrambler.h"
 
+#include "persistence/file_error.h"
+
 #include "persistence/cp1251.h"
 #include "persistence/text_files.h"
 
@@ -47,7 +49,14 @@ std::vector<std::string> DecodeScrambledLines(std::string_view bytes) {
 void SaveScrambledLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
   std::vector<std::string> encoded;
   encoded.reserve(lines.size());
-  for (const auto& line : lines) encoded.push_back(Utf8ToCp1251(line));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // A line break inside a line would shift every later line when read back.
+    if (lines[i].find_first_of("\r\n") != std::string::npos) {
+      throw FileError(
+          file, "строка " + std::to_string(i + 1) + " содержит перевод строки, файл не записан");
+    }
+    encoded.push_back(Utf8ToCp1251(lines[i]));
+  }
   WriteFileAtomically(file, EncodeScrambledLines(encoded));
 }
 

@@ -42,7 +42,43 @@ SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesyst
     }
     return value;
   };
-  for (int p = 0; p < 2; ++p) in_range(slot::kPositions + p, 1, 42);
+  // What the game can hold, line by line: a value outside would break a rule
+  // later (a counter that overflows on its next step, a flag of 7).
+  constexpr int kBig = 1'000'000'000;  // money-like counters stay well inside 32 bits
+  const struct {
+    int first, count, lo, hi;
+  } ranges[] = {
+      {slot::kTokens, 4, -1000, 2000},  // pixels of the board area
+      {slot::kPositions, 2, 1, 42},         {slot::kPoliceHold, 2, 0, 2},
+      {slot::kLoan1, 1, 0, kBig},        // amount
+      {slot::kLoan1 + 1, 1, 0, 100000},  // laps
+      {slot::kLoan1 + 2, 1, 0, 100},     // rate
+      {slot::kLoan1 + 3, 1, 0, 1},       // active
+      {slot::kLoan1 + 4, 1, 0, 42},      // cell
+      {slot::kLoan2, 1, 0, kBig},           {slot::kLoan2 + 1, 1, 0, 100000},
+      {slot::kLoan2 + 2, 1, 0, 100},        {slot::kLoan2 + 3, 1, 0, 1},
+      {slot::kLoan2 + 4, 1, 0, 42},         {slot::kDebtTurns, 2, 0, 100000},
+      {slot::kFirmsBought, 1, 0, 30},       {slot::kFinalPhaseLatch, 1, 0, 1},
+      {slot::kStrongbox, 4, 0, kBig},       {slot::kMonopolies, 10, 0, 1},
+      {slot::kChargeLabels, 30, 0, kBig},   {slot::kFinalBarPosition, 1, 0, kBig},
+      {slot::kFinalBarMaximum, 1, 1, kBig}, {slot::kFinalPhase, 1, 0, 1},
+      {slot::kFinalMinutes, 1, 0, 100000},  {slot::kFinalSeconds, 1, 0, 60},
+      {slot::kVsComputer, 1, 0, 1},         {slot::kClock, 1, 0, 100000},
+      {slot::kClock + 1, 2, 0, 59},         {slot::kSkipLoanLap, 2, 0, 1},
+      {slot::kGuards, 2, 0, 100000},        {slot::kGamer, 1, 0, 2},
+      {slot::kLoanRepaid, 2, 0, kBig},      {slot::kLoanDebt, 2, 0, kBig},
+  };
+  for (const auto& range : ranges) {
+    for (int line = range.first; line < range.first + range.count; ++line) {
+      in_range(line, range.lo, range.hi);
+    }
+  }
+  for (int p = 0; p < 2; ++p) {
+    const int loan = p == 0 ? slot::kLoan1 : slot::kLoan2;
+    if (slot_file.Number(loan + 3) == 1 && slot_file.Number(loan + 4) == 0) {
+      throw damaged(loan + 4, "у кредита нет клетки");
+    }
+  }
   for (int cell = 1; cell <= 42; ++cell) {
     const int state = in_range(slot::kCellStates + cell - 1, 0, 6);
     const int shops = in_range(slot::kShopCounts + cell - 1, 0, 10);

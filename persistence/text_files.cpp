@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -47,19 +48,69 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }  // namespace
 
 std::string ReadFileBytes(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw FileError(file, SystemReason(EISDIR));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw FileError(file, "не удаётся открыть: " + SystemReason(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw FileError(file, "ошибка чтения");
+  // Non-blocking open: a named pipe in place of a game file must not hang
+  // the game; the kind of file is checked on the open descriptor.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw FileError(file, "не удаётся открыть: " + SystemReason(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw FileError(file, "ошибка чтения: " + SystemReason(errno));
+  if (S_ISDIR(info.st_mode)) throw FileError(file, SystemReason(EISDIR));
+  if (!S_ISREG(info.st_mode)) throw FileError(file, "это не обычный файл");
+  if (info.st_size > static_cast<off_t>(kMaxGameFileBytes)) {
+    throw FileError(file, "файл слишком велик (" + std::to_string(info.st_size) +
+                              " байт, допустимо не более " + std::to_string(kMaxGameFileBytes) +
+                              ")");
+  }
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      throw FileError(file, "ошибка чтения: " + SystemReason(errno));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxGameFileBytes) throw FileError(file, "файл слишком велик");
+  }
   return bytes;
 }
 
+void RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds older_than) {
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!IsTemporaryName(name) || !entry.is_regular_file(ec)) continue;
+    const auto written = entry.last_write_time(ec);
+    if (ec || now - written < older_than) continue;  // maybe another copy is writing it now
+    std::filesystem::remove(entry.path(), ec);
+  }
+}
+
+bool IsTemporaryName(std::string_view name) {
+  // ".<file name>.XXXXXX" or ".kaptmp.XXXXXX", as WriteFileAtomically makes them.
+  if (name.size() < 9 || name.front() != '.' || name[name.size() - 7] != '.') return false;
+  for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!std::isalnum(c)) return false;
+  }
+  return true;
+}
+
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+  if (bytes.size() > kMaxGameFileBytes) throw FileError(file, "файл слишком велик");
   const std::filesystem::path folder =
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  // The temporary name is the file's own with a dot before and a random
+  // suffix after; a name too long for that gets a short one of ours.
+  std::string base = "." + file.filename().string();
+  if (base.size() + 7 > 255) base = ".kaptmp";
+  std::string pattern = (folder / (base + ".XXXXXX")).string();
   const int fd = mkstemp(pattern.data());
   if (fd < 0) throw FileError(file, "не удаётся записать: " + SystemReason(errno));
   auto fail = [&](int error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,8 +10,18 @@
 
 namespace kap {
 
-// Reads a whole file as bytes. Throws FileError when it is missing or unreadable.
+// No file of the game comes near this size; a larger one is not ours.
+inline constexpr std::size_t kMaxGameFileBytes = 1 << 20;
+
+// Reads a whole regular file as bytes. Throws FileError naming the file when
+// it is missing, unreadable, not a regular file (a pipe, a device) or larger
+// than kMaxGameFileBytes.
 std::string ReadFileBytes(const std::filesystem::path& file);
+
+// Removes the temporary files WriteFileAtomically leaves behind when the
+// process is killed mid-write, once they are older than `older_than`.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds older_than);
+bool IsTemporaryName(std::string_view name);
 
 // Replaces a file atomically: the bytes go to a temporary file in the same
 // folder, which is flushed and then renamed over the target, so a crash never
