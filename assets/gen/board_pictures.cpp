@@ -142,6 +142,10 @@ QImage FirmLogo(int cell) {
 }
 
 // ---- special cells: 64 x 64, eight frames ---------------------------------
+// The window lays its own things over these pictures: a bank's bonus over the
+// lowest 17 rows, the strongbox over the middle of the lower half, the two
+// lottery dice over the lower half. So every cell carries its name at the top
+// and keeps those places calm.
 
 constexpr int kCellPicture = 64;
 constexpr int kCellFrames = 8;
@@ -156,7 +160,7 @@ void CellGround(QPainter& p, const QColor& top, const QColor& bottom) {
 }
 
 void Caption(QPainter& p, const QString& text, const QColor& ink) {
-  FitText(p, QRectF(2, 46, 60, 16), text, 13, true, ink, QColor(0, 0, 0, 140));
+  FitText(p, QRectF(2, 1, 60, 15), text, 13, true, ink, QColor(0, 0, 0, 150));
 }
 
 void Coin(QPainter& p, const QPointF& c, double r, double squash) {
@@ -172,30 +176,51 @@ void Coin(QPainter& p, const QPointF& c, double r, double squash) {
   p.restore();
 }
 
+void Sparkle(QPainter& p, const QPointF& at, double size, const QColor& colour) {
+  if (size <= 0.5) return;
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  QPolygonF star;
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * kPi / 4;
+    const double r = i % 2 ? size * 0.3 : size;
+    star << at + QPointF(r * std::cos(a), r * std::sin(a));
+  }
+  p.drawPolygon(star);
+  p.restore();
+}
+
 QImage StartFrame(int f) {
   QImage img = NewImage(kCellPicture, kCellPicture);
   QPainter p(&img);
   Smooth(p);
   CellGround(p, QColor(0x66, 0xbb, 0x6a), QColor(0x1b, 0x5e, 0x20));
-  // A chequered flag waving on its pole.
+  Caption(p, "СТАРТ", Qt::white);
+  // A chequered flag waving on its pole, an arrow pointing the way.
   p.setPen(QPen(QColor(0x3e, 0x27, 0x23), 2));
-  p.drawLine(QPointF(14, 6), QPointF(14, 44));
+  p.drawLine(QPointF(12, 18), QPointF(12, 58));
   const double phase = f * 2 * kPi / kCellFrames;
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 4; ++j) {
-      const double x = 15 + i * 6;
-      const double wave = 2.5 * std::sin(phase + i * 0.9);
+      const double x = 13 + i * 6;
+      const double w0 = 2.5 * std::sin(phase + i * 0.9), w1 = 2.5 * std::sin(phase + (i + 1) * 0.9);
       QPolygonF q;
-      q << QPointF(x, 8 + j * 5 + wave)
-        << QPointF(x + 6, 8 + j * 5 + 2.5 * std::sin(phase + (i + 1) * 0.9))
-        << QPointF(x + 6, 13 + j * 5 + 2.5 * std::sin(phase + (i + 1) * 0.9))
-        << QPointF(x, 13 + j * 5 + wave);
+      q << QPointF(x, 19 + j * 5 + w0) << QPointF(x + 6, 19 + j * 5 + w1)
+        << QPointF(x + 6, 24 + j * 5 + w1) << QPointF(x, 24 + j * 5 + w0);
       p.setPen(Qt::NoPen);
       p.setBrush((i + j) % 2 ? Qt::black : Qt::white);
       p.drawPolygon(q);
     }
   }
-  Caption(p, "СТАРТ", Qt::white);
+  const double shift = (f % 4) * 2;
+  QPolygonF arrow;
+  arrow << QPointF(18 + shift, 47) << QPointF(40 + shift, 47) << QPointF(40 + shift, 42)
+        << QPointF(52 + shift, 51) << QPointF(40 + shift, 60) << QPointF(40 + shift, 55)
+        << QPointF(18 + shift, 55);
+  p.setBrush(kGold);
+  p.setPen(QPen(QColor(0x8a, 0x62, 0x00), 1));
+  p.drawPolygon(arrow);
   return img;
 }
 
@@ -204,21 +229,26 @@ QImage SurpriseFrame(int f) {
   QPainter p(&img);
   Smooth(p);
   CellGround(p, QColor(0xff, 0x8a, 0x65), QColor(0xbf, 0x36, 0x0c));
-  const double lift = f < 4 ? f * 1.5 : (kCellFrames - f) * 1.5;
+  Caption(p, "Сюрприз", Qt::white);
+  const double lift = f < 4 ? f * 2.0 : (kCellFrames - f) * 2.0;
   // A gift box whose lid jumps, with a question mark.
-  p.setPen(QPen(QColor(0x6a, 0x1b, 0x9a), 1));
+  p.setPen(QPen(QColor(0x4a, 0x14, 0x8c), 1));
   p.setBrush(QColor(0x8e, 0x24, 0xaa));
-  p.drawRect(QRectF(16, 24, 32, 20));
+  p.drawRect(QRectF(15.5, 34.5, 33, 24));
   p.setBrush(QColor(0xab, 0x47, 0xbc));
-  p.drawRect(QRectF(14, 18 - lift, 36, 7));
+  p.drawRect(QRectF(13.5, 27.5 - lift, 37, 7));
   p.setPen(Qt::NoPen);
   p.setBrush(kGold);
-  p.drawRect(QRectF(30, 24, 4, 20));
-  p.drawRect(QRectF(30, 18 - lift, 4, 7));
+  p.drawRect(QRectF(30, 34.5, 4, 24));
+  p.drawRect(QRectF(30, 27.5 - lift, 4, 7));
+  p.drawEllipse(QRectF(25, 22 - lift, 7, 6));
+  p.drawEllipse(QRectF(32, 22 - lift, 7, 6));
   p.setFont(Font(16, true));
   p.setPen(Qt::white);
-  p.drawText(QRectF(16, 24, 32, 20), Qt::AlignCenter, "?");
-  Caption(p, "Сюрприз", Qt::white);
+  p.drawText(QRectF(15, 35, 15, 23), Qt::AlignCenter, "?");
+  p.drawText(QRectF(34, 35, 15, 23), Qt::AlignCenter, "?");
+  Sparkle(p, QPointF(8, 24), 4 * std::fabs(std::sin(f * kPi / 4)), kGold.lighter(130));
+  Sparkle(p, QPointF(56, 30), 4 * std::fabs(std::cos(f * kPi / 4)), kGold.lighter(130));
   return img;
 }
 
@@ -227,16 +257,18 @@ QImage BankFrame(int f) {
   QPainter p(&img);
   Smooth(p);
   CellGround(p, QColor(0x4d, 0xd0, 0xe1), QColor(0x00, 0x60, 0x64));
-  // A bank front with a spinning coin above it.
+  Caption(p, "Банк", Qt::white);
+  // A bank front between two spinning coins; the lowest rows stay plain.
   p.setPen(Qt::NoPen);
   p.setBrush(kCream);
   QPolygonF roof;
-  roof << QPointF(10, 26) << QPointF(32, 16) << QPointF(54, 26);
+  roof << QPointF(16, 26) << QPointF(32, 18) << QPointF(48, 26);
   p.drawPolygon(roof);
-  for (int i = 0; i < 4; ++i) p.drawRect(QRectF(13 + i * 11, 28, 5, 13));
-  p.drawRect(QRectF(10, 41, 44, 3));
-  Coin(p, QPointF(32, 9), 7, std::cos(f * 2 * kPi / kCellFrames));
-  Caption(p, "Банк", Qt::white);
+  for (int i = 0; i < 4; ++i) p.drawRect(QRectF(18 + i * 8, 27, 4, 15));
+  p.drawRect(QRectF(15, 42, 34, 3));
+  const double turn = std::cos(f * 2 * kPi / kCellFrames);
+  Coin(p, QPointF(8.5, 34), 6, turn);
+  Coin(p, QPointF(55.5, 34), 6, -turn);
   return img;
 }
 
@@ -245,21 +277,21 @@ QImage CasinoFrame(int f) {
   QPainter p(&img);
   Smooth(p);
   CellGround(p, QColor(0x2e, 0x7d, 0x32), QColor(0x0b, 0x3d, 0x0e));
-  // A roulette wheel turning one pocket per frame.
-  const QPointF c(32, 24);
-  p.setPen(QPen(QColor(0x5d, 0x40, 0x37), 3));
+  Caption(p, "Казино", Qt::white);
+  // A roulette wheel turning half a pocket per frame, the ball running back.
+  const QPointF c(32, 39);
+  p.setPen(QPen(QColor(0x8d, 0x6e, 0x63), 3));
   p.setBrush(QColor(0x3e, 0x27, 0x23));
-  p.drawEllipse(c, 20, 20);
+  p.drawEllipse(c, 21, 21);
   const int pockets = 16;
   for (int i = 0; i < pockets; ++i) {
     const double a0 = (i + f * 0.5) * 2 * kPi / pockets;
-    const double a1 = a0 + 2 * kPi / pockets;
     QPainterPath wedge;
     wedge.moveTo(c);
-    wedge.arcTo(QRectF(c.x() - 17, c.y() - 17, 34, 34), -a0 * 180 / kPi, -(a1 - a0) * 180 / kPi);
+    wedge.arcTo(QRectF(c.x() - 18, c.y() - 18, 36, 36), -a0 * 180 / kPi, -360.0 / pockets);
     wedge.closeSubpath();
     p.setPen(Qt::NoPen);
-    p.setBrush(i == 0 ? QColor(0x2e, 0x7d, 0x32)
+    p.setBrush(i == 0 ? QColor(0x43, 0xa0, 0x47)
                       : (i % 2 ? QColor(0xc6, 0x28, 0x28) : QColor(0x21, 0x21, 0x21)));
     p.drawPath(wedge);
   }
@@ -267,8 +299,7 @@ QImage CasinoFrame(int f) {
   p.drawEllipse(c, 5, 5);
   p.setBrush(Qt::white);
   const double b = -f * 2 * kPi / kCellFrames;
-  p.drawEllipse(c + QPointF(13 * std::cos(b), 13 * std::sin(b)), 2.2, 2.2);
-  Caption(p, "Казино", Qt::white);
+  p.drawEllipse(c + QPointF(14 * std::cos(b), 14 * std::sin(b)), 2.4, 2.4);
   return img;
 }
 
@@ -277,47 +308,52 @@ QImage MafiaFrame(int f) {
   QPainter p(&img);
   Smooth(p);
   CellGround(p, QColor(0x42, 0x42, 0x42), QColor(0x10, 0x10, 0x10));
+  Caption(p, "Мафия", QColor(0xff, 0x52, 0x52));
   // A hat and a mask whose eyes glance left and right.
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0x21, 0x21, 0x21));
-  p.drawEllipse(QRectF(10, 18, 44, 8));
-  p.drawRoundedRect(QRectF(19, 4, 26, 18), 5, 5);
+  p.setBrush(QColor(0x0a, 0x0a, 0x0a));
+  p.drawEllipse(QRectF(9, 31, 46, 8));
+  p.drawRoundedRect(QRectF(19, 17, 26, 18), 5, 5);
   p.setBrush(QColor(0xb7, 0x1c, 0x1c));
-  p.drawRect(QRectF(19, 16, 26, 3));
+  p.drawRect(QRectF(19, 29, 26, 3));
   p.setBrush(QColor(0xff, 0xcc, 0x80));
-  p.drawEllipse(QRectF(20, 24, 24, 20));
+  p.drawEllipse(QRectF(20, 37, 24, 22));
   p.setBrush(Qt::black);
-  p.drawRoundedRect(QRectF(18, 28, 28, 7), 3, 3);
+  p.drawRoundedRect(QRectF(18, 41, 28, 7), 3, 3);
   const double glance = 3 * std::sin(f * 2 * kPi / kCellFrames);
   p.setBrush(Qt::white);
-  p.drawEllipse(QPointF(26 + glance, 31.5), 2, 2);
-  p.drawEllipse(QPointF(38 + glance, 31.5), 2, 2);
-  Caption(p, "Мафия", QColor(0xff, 0x52, 0x52));
+  p.drawEllipse(QPointF(26 + glance, 44.5), 2, 2);
+  p.drawEllipse(QPointF(38 + glance, 44.5), 2, 2);
+  p.setPen(QPen(QColor(0x5d, 0x40, 0x37), 1.5));
+  p.drawLine(QPointF(27, 54), QPointF(37, 53));
   return img;
 }
 
-// The strongbox's door dial turns; frame 7 is the still picture.
+// Gold glints round the strongbox (which the window puts in the middle of the
+// lower half); frame 7 is the still picture.
 QImage StrongboxFrame(int f) {
   QImage img = NewImage(kCellPicture, kCellPicture);
   QPainter p(&img);
   Smooth(p);
   CellGround(p, QColor(0x90, 0xa4, 0xae), QColor(0x37, 0x47, 0x4f));
-  p.setPen(QPen(QColor(0x26, 0x32, 0x38), 1.5));
-  p.setBrush(QColor(0x60, 0x7d, 0x8b));
-  p.drawRoundedRect(QRectF(12, 5, 40, 38), 3, 3);
-  p.setBrush(QColor(0x78, 0x90, 0x9c));
-  p.drawRoundedRect(QRectF(16, 9, 32, 30), 2, 2);
-  const QPointF c(32, 24);
-  p.setBrush(QColor(0xcf, 0xd8, 0xdc));
-  p.drawEllipse(c, 9, 9);
-  const double a = (f == 7 ? 0 : f) * 2 * kPi / 7 - kPi / 2;
-  p.setPen(QPen(QColor(0x26, 0x32, 0x38), 2));
-  p.drawLine(c, c + QPointF(7 * std::cos(a), 7 * std::sin(a)));
-  for (int i = 0; i < 8; ++i) {
-    const double t = i * kPi / 4;
-    p.drawPoint(c + QPointF(11.5 * std::cos(t), 11.5 * std::sin(t)));
-  }
   Caption(p, "Сейф", Qt::white);
+  // Stacks of coins on both sides.
+  for (int side = 0; side < 2; ++side) {
+    const double x = side ? 56 : 8;
+    for (int i = 0; i < 5; ++i) {
+      p.setPen(QPen(QColor(0x8a, 0x62, 0x00), 1));
+      p.setBrush(i % 2 ? kGold : kGold.lighter(115));
+      p.drawEllipse(QRectF(x - 6, 56 - i * 4, 12, 4.5));
+    }
+  }
+  const QColor glint = QColor(0xff, 0xf9, 0xc4);
+  if (f == 7) {
+    Sparkle(p, QPointF(32, 21), 3, glint);
+  } else {
+    const QPointF at[] = {{8, 30}, {56, 28}, {32, 21}, {14, 22}, {50, 20}, {10, 40}, {54, 38}};
+    Sparkle(p, at[f], 5, glint);
+    Sparkle(p, at[(f + 3) % 7], 3, glint);
+  }
   return img;
 }
 
@@ -326,21 +362,26 @@ QImage PoliceFrame(int f) {
   QPainter p(&img);
   Smooth(p);
   CellGround(p, QColor(0x42, 0x65, 0xc6), QColor(0x0d, 0x1b, 0x4a));
-  // A flashing light, red and blue in turn.
+  Caption(p, "Полиция", Qt::white);
+  // A flashing light, red and blue in turn, on a barrier.
   const bool red = (f / 2) % 2 == 0;
-  QRadialGradient glow(QPointF(32, 22), 24);
-  glow.setColorAt(0, red ? QColor(255, 60, 60, 200) : QColor(80, 140, 255, 200));
-  glow.setColorAt(1, Qt::transparent);
+  QRadialGradient glow(QPointF(32, 34), 26);
+  glow.setColorAt(0, red ? QColor(255, 60, 60, 210) : QColor(80, 140, 255, 210));
+  glow.setColorAt(1, QColor(0, 0, 0, 0));
   p.setPen(Qt::NoPen);
   p.setBrush(glow);
-  p.drawEllipse(QPointF(32, 22), 24, 22);
+  p.drawEllipse(QPointF(32, 34), 28, 20);
   p.setBrush(red ? QColor(0xff, 0x17, 0x44) : QColor(0x29, 0x79, 0xff));
-  p.drawChord(QRectF(22, 12, 20, 22), 0, 180 * 16);
+  p.drawChord(QRectF(22, 22, 20, 24), 0, 180 * 16);
   p.setBrush(QColor(0xec, 0xef, 0xf1));
-  p.drawRect(QRectF(18, 23, 28, 6));
+  p.drawRect(QRectF(18, 34, 28, 5));
+  for (int i = 0; i < 6; ++i) {
+    p.setBrush(i % 2 ? QColor(0xc6, 0x28, 0x28) : Qt::white);
+    p.drawRect(QRectF(6 + i * 9, 46, 9, 6));
+  }
   p.setBrush(QColor(0x26, 0x32, 0x38));
-  p.drawRect(QRectF(16, 29, 32, 6));
-  Caption(p, "Полиция", Qt::white);
+  p.drawRect(QRectF(8, 52, 3, 8));
+  p.drawRect(QRectF(53, 52, 3, 8));
   return img;
 }
 
@@ -349,20 +390,20 @@ QImage LotteryFrame(int f) {
   QPainter p(&img);
   Smooth(p);
   CellGround(p, QColor(0xff, 0xd5, 0x4f), QColor(0xe6, 0x51, 0x00));
-  // Numbered balls bouncing in turn.
+  Caption(p, "ЛОТО", QColor(0x3e, 0x27, 0x23));
+  // Numbered balls bouncing in turn above the two dice.
   static const QColor kBalls[] = {
       {0xe5, 0x39, 0x35}, {0x1e, 0x88, 0xe5}, {0x43, 0xa0, 0x47}, {0x8e, 0x24, 0xaa}};
   for (int i = 0; i < 4; ++i) {
     const double phase = f * 2 * kPi / kCellFrames + i * kPi / 2;
-    const double y = 30 - 12 * std::max(0.0, std::sin(phase));
+    const double y = 28 - 7 * std::max(0.0, std::sin(phase));
     p.setPen(QPen(kBalls[i].darker(150), 1));
     p.setBrush(kBalls[i]);
-    p.drawEllipse(QPointF(11 + i * 14, y), 6.5, 6.5);
-    p.setFont(Font(8, true));
+    p.drawEllipse(QPointF(11 + i * 14, y), 5.5, 5.5);
+    p.setFont(Font(7, true));
     p.setPen(Qt::white);
-    p.drawText(QRectF(4.5 + i * 14, y - 6.5, 13, 13), Qt::AlignCenter, QString::number(7 * i + 3));
+    p.drawText(QRectF(5.5 + i * 14, y - 5.5, 11, 11), Qt::AlignCenter, QString::number(7 * i + 3));
   }
-  Caption(p, "ЛОТО", QColor(0x3e, 0x27, 0x23));
   return img;
 }
 
@@ -477,18 +518,27 @@ QImage Strongbox() {
   return img;
 }
 
+// Shown over the whole lottery cell for a second when the two dice match.
 QImage LotteryHidden() {
-  QImage img = NewImage(62, 31);
+  QImage img = NewImage(64, 64);
   QPainter p(&img);
   Smooth(p);
-  QLinearGradient g(0, 0, 0, 31);
-  g.setColorAt(0, QColor(0xff, 0xee, 0x58));
+  QRadialGradient g(QPointF(32, 32), 40);
+  g.setColorAt(0, QColor(0xff, 0xf5, 0x9d));
   g.setColorAt(1, QColor(0xf9, 0xa8, 0x25));
   p.setPen(QPen(QColor(0xe6, 0x51, 0x00), 1));
   p.setBrush(g);
-  p.drawRoundedRect(QRectF(0.5, 0.5, 61, 30), 5, 5);
-  FitText(p, QRectF(2, 1, 58, 14), "ДУБЛЬ!", 12, true, QColor(0xb7, 0x1c, 0x1c));
-  FitText(p, QRectF(2, 14, 58, 15), "+150000", 12, true, QColor(0x1b, 0x5e, 0x20));
+  p.drawRoundedRect(QRectF(0.5, 0.5, 63, 63), 6, 6);
+  for (int i = 0; i < 12; ++i) {
+    const double a = i * kPi / 6;
+    p.setPen(QPen(QColor(255, 255, 255, 150), 2));
+    p.drawLine(QPointF(32 + 22 * std::cos(a), 32 + 22 * std::sin(a)),
+               QPointF(32 + 31 * std::cos(a), 32 + 31 * std::sin(a)));
+  }
+  FitText(p, QRectF(3, 10, 58, 20), "ДУБЛЬ!", 15, true, QColor(0xb7, 0x1c, 0x1c),
+          QColor(255, 255, 255, 160));
+  FitText(p, QRectF(3, 32, 58, 20), "+150000", 14, true, QColor(0x1b, 0x5e, 0x20),
+          QColor(255, 255, 255, 160));
   return img;
 }
 

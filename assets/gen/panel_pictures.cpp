@@ -145,14 +145,15 @@ QImage Intro() {
   return img;
 }
 
-// The game-result animation: a cup with sparkles and rays turning.
+// The game-result animation (300 x 300): a cup with sparkles and rays turning.
 std::vector<QImage> Result() {
   std::vector<QImage> frames;
   const int n = 12;
   for (int f = 0; f < n; ++f) {
-    QImage img = NewImage(320, 240, QColor(0x0d, 0x1b, 0x4a));
+    QImage img = NewImage(300, 300, QColor(0x0d, 0x1b, 0x4a));
     QPainter p(&img);
     Smooth(p);
+    p.translate(-10, 30);
     const QPointF c(160, 110);
     for (int i = 0; i < 16; ++i) {
       const double a = (i + f / double(n)) * 2 * kPi / 16;

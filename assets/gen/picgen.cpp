@@ -1,6 +1,6 @@
 // Draws every picture the game reads, or the contact sheet of them.
 //   kapitalia-picgen <imgs folder>
-//   kapitalia-picgen --sheet <imgs folder> <sheet.png>
+//   kapitalia-picgen --sheet <imgs folder> <sheet.png> [name filter] [zoom]
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -13,16 +13,20 @@
 
 namespace {
 
-int ContactSheet(const QString& folder, const QString& out) {
+int ContactSheet(const QString& folder, const QString& out, const QString& filter, int zoom) {
   using namespace kap::assets;
   QStringList names;
   QDirIterator it(folder, {"*.png", "*.gif", "*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+  while (it.hasNext()) {
+    const QString name = QDir(folder).relativeFilePath(it.next());
+    if (name.contains(filter)) names << name;
+  }
   names.sort();
   struct Item {
     QString name;
     QImage image;
     int frames;
+    QSize size;  // before any zoom
   };
   std::vector<Item> items;
   for (const QString& name : names) {
@@ -33,7 +37,9 @@ int ContactSheet(const QString& folder, const QString& out) {
       std::fprintf(stderr, "cannot read %s\n", qPrintable(name));
       return 1;
     }
-    items.push_back({name, img, frames});
+    const QSize size = img.size();
+    if (zoom > 1) img = img.scaled(img.size() * zoom);
+    items.push_back({name, img, frames, size});
   }
   // Shelf packing: pictures keep their own size, captions underneath.
   const int width = 1800, gap = 10, caption = 28;
@@ -67,7 +73,7 @@ int ContactSheet(const QString& folder, const QString& out) {
     p.setPen(Qt::black);
     p.setFont(Font(10, false));
     QString label = item.name;
-    QString size = QString("%1x%2").arg(item.image.width()).arg(item.image.height());
+    QString size = QString("%1x%2").arg(item.size.width()).arg(item.size.height());
     if (item.frames > 1) size += QString(", %1 frames").arg(item.frames);
     const int w = std::max(item.image.width(), 110);
     p.drawText(QRect(r.left(), r.bottom() + 2, w, 13), Qt::AlignLeft | Qt::AlignTop,
@@ -92,10 +98,14 @@ int main(int argc, char** argv) {
   try {
     kap::assets::LoadFonts();
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == "--sheet") return ContactSheet(args[2], args[3]);
+    if (args.size() >= 4 && args.size() <= 6 && args[1] == "--sheet") {
+      return ContactSheet(args[2], args[3], args.size() > 4 ? args[4] : QString(),
+                          args.size() > 5 ? args[5].toInt() : 1);
+    }
     if (args.size() != 2) {
       std::fprintf(stderr,
-                   "usage: kapitalia-picgen <imgs folder> | --sheet <imgs folder> <sheet.png>\n");
+                   "usage: kapitalia-picgen <imgs folder> | --sheet <imgs folder> <sheet.png> "
+                   "[filter] [zoom]\n");
       return 2;
     }
     kap::assets::Sink sink(args[1]);
