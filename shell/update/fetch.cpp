@@ -40,6 +40,7 @@ FetchResult FetchToFile(const QUrl& url, const QString& target, const FetchOptio
     QObject::connect(reply, &QNetworkReply::downloadProgress,
                      [&](qint64 received, qint64 total) { options.progress(total, received); });
   }
+  if (options.started) options.started(reply);
   QEventLoop loop;
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   if (!reply->isFinished()) loop.exec(options.loop_flags);

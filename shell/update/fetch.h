@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <functional>
 
+class QNetworkReply;
+
 namespace kap::update {
 
 struct FetchOptions {
@@ -17,6 +19,8 @@ struct FetchOptions {
   std::function<void(qint64 total, qint64 received)> progress;
   int timeout_ms = 60000;       // without any data flowing
   bool require_length = false;  // refuse a body whose length was not announced
+  // Told the transfer once it has started, so the caller can abort it.
+  std::function<void(QNetworkReply*)> started;
   QEventLoop::ProcessEventsFlags loop_flags = QEventLoop::AllEvents;
 };
 

@@ -1,0 +1,35 @@
+// kapupdate: looks for a new release on the update server, downloads its
+// package with the signature and starts it.
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <exception>
+
+#include "updater/message_boxes.h"
+#include "updater/updater_window.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("kapupdate");
+  // The program folder is the working folder: the store and "imgs/" are there.
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+
+  kap::updater::MessageBoxes boxes;
+  kap::updater::UpdaterServices services;
+  services.dialogs = &boxes;
+  services.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  services.start_package = [](const QString& package) {
+    return QProcess::startDetached(package, {}, QDir::currentPath());
+  };
+  try {
+    kap::updater::UpdaterWindow window(services);
+    window.show();
+    return app.exec();
+  } catch (const std::exception& error) {
+    boxes.ErrorBox(error.what());
+    return 1;
+  }
+}

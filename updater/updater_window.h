@@ -1,0 +1,119 @@
+#pragma once
+
+// The updater's one window: shows the installed and the newest release,
+// fetches the list, the package and its signature into a private folder, and
+// starts the package once its signature holds.
+
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "bridge/game_store.h"
+#include "core/seams/dialogs.h"
+#include "shell/update/signature.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QToolButton;
+
+namespace kap::updater {
+
+inline constexpr const char* kCaption = "Обновление Kapitalia NEW";
+inline constexpr int kWidth = 495;
+inline constexpr int kHeight = 577;
+inline constexpr const char* kBackground = "imgs/updater.png";
+inline constexpr const char* kPackageName = "kpupd20.exe";
+
+// Where the controls sit on the background picture (which carries the
+// captions of the three text fields and of the notes).
+struct Layout {
+  static constexpr int kLogo[4] = {20, 12, 455, 96};  // Image2
+  static constexpr int kInstalled[4] = {205, 124, 270, 24};
+  static constexpr int kServer[4] = {205, 158, 270, 24};
+  static constexpr int kStatus[4] = {205, 192, 270, 28};
+  static constexpr int kNotes[4] = {20, 254, 455, 196};
+  static constexpr int kProgress[4] = {20, 462, 455, 30};
+  static constexpr int kButtonsTop = 508;
+  static constexpr int kButtonWidth = 83;
+  static constexpr int kButtonHeight = 52;
+};
+
+struct UpdaterServices {
+  Dialogs* dialogs = nullptr;
+  // The system shell: web pages.
+  std::function<void(const QUrl&)> open_url;
+  // Starts the verified package; by default directly, as a program.
+  std::function<bool(const QString&)> start_package;
+  std::filesystem::path store_file = kStoreFileName;
+  QString temp_root;  // the private folder is made here; default the system's
+};
+
+class UpdaterWindow : public QWidget {
+ public:
+  explicit UpdaterWindow(UpdaterServices services, QWidget* parent = nullptr);
+  ~UpdaterWindow() override;
+
+  // Event handlers, named as wired in the window.
+  void Button1Click();  // check
+  void Button2Click();  // download
+  void Button3Click();  // start the package
+  void SpeedButton4Click();
+  void RxGIFAnimator1Click();
+  void SpeedButton5Click();  // exit
+  void HTTPGet1Progress(qint64 total, qint64 received);
+  void HTTPGet1DoneFile(const QString& file, qint64 size);
+  void HTTPGet1Error();
+
+  QString PackagePath() const { return package_path_; }
+  QString ListPath() const { return package_path_ + "UPDlist"; }
+  int InstalledRelease() const { return installed_release_; }
+  int ServerRelease() const { return server_release_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void PumpingDelay(int ms);
+  QUrl ServerUrl(const char* path) const;
+  // Checks the downloaded package against its detached signature; empty when
+  // it holds, else why not.
+  std::string VerifyPackage();
+
+  UpdaterServices services_;
+  std::optional<QTemporaryDir> private_dir_;
+  QString package_path_;
+  std::unique_ptr<GameStore> store_;
+  std::optional<QUrl> server_;
+  std::optional<update::PublicKey> key_;
+  int installed_release_ = 0;
+  int server_release_ = 0;
+  bool closing_ = false;
+  bool verified_ = false;  // the package on disk passed its signature check
+  QPointer<QNetworkReply> transfer_;
+  QPixmap background_;
+
+  QLabel* RxLabel4;
+  QLabel* RxLabel6;
+  QLabel* RxLabel8;
+  QPlainTextEdit* Memo1;
+  QProgressBar* ProgressCyl1;
+  QToolButton* SpeedButton1;
+  QToolButton* SpeedButton2;
+  QToolButton* SpeedButton3;
+  QToolButton* SpeedButton4;
+  QToolButton* SpeedButton5;
+  QLabel* Image2;
+};
+
+}  // namespace kap::updater
