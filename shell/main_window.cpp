@@ -9,13 +9,12 @@
 #include <QScreen>
 
 #include "shell/pictures.h"
-#include "shell/qt_pacing.h"
 
 namespace kap::shell {
 
 using layout::BarItem;
 
-MainWindow::MainWindow(Game& game, QtPacing& pacing, const Pictures& pictures,
+MainWindow::MainWindow(Game& game, Pacing& pacing, const Pictures& pictures,
                        WindowServices services)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -53,14 +52,12 @@ MainWindow::MainWindow(Game& game, QtPacing& pacing, const Pictures& pictures,
 
   Connect();
   qApp->installEventFilter(this);
-  pacing_.SetRefresh([this] { Refresh(); });
   setMinimumSize(layout::kClient);
   resize(layout::kClient);
   Refresh();
 }
 
 MainWindow::~MainWindow() {
-  pacing_.SetRefresh({});
   qApp->removeEventFilter(this);
 }
 

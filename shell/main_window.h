@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "computer/game.h"
+#include "core/seams/pacing.h"
 #include "persistence/display_mode.h"
 #include "shell/board_view.h"
 #include "shell/bottom_bar.h"
@@ -17,7 +18,6 @@ class QMenu;
 namespace kap::shell {
 
 class Pictures;
-class QtPacing;
 
 inline constexpr const char* kMainCaption = "Kapitalia NEW ver. 2.0";
 inline constexpr const char* kTrayHint = "Kapitalia NEW ver.2.0";
@@ -54,10 +54,11 @@ struct WindowServices {
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  MainWindow(Game& game, QtPacing& pacing, const Pictures& pictures, WindowServices services);
+  MainWindow(Game& game, Pacing& pacing, const Pictures& pictures, WindowServices services);
   ~MainWindow() override;
 
-  // Redraws whatever the display model changed.
+  // Redraws whatever the display model changed. The program calls it after
+  // every timer tick and before every wait as well.
   void Refresh();
 
   BoardView* Board() const { return board_; }
@@ -88,7 +89,7 @@ class MainWindow : public QWidget {
   void PlayerKey(Action action);
 
   Game& game_;
-  QtPacing& pacing_;
+  Pacing& pacing_;
   const Pictures& pictures_;
   WindowServices services_;
   BoardView* board_;

@@ -27,6 +27,7 @@ Program::Program(ModuleCaller& modules, const SoundFactory& make_sound,
 }
 
 Program::~Program() {
+  pacing_.SetRefresh({});
   window_.reset();
 }
 
@@ -49,6 +50,7 @@ bool Program::CreateMainWindow(WindowServices services) {
   if (services.display_mode == nullptr) services.display_mode = display_mode_.get();
   window_ = std::make_unique<MainWindow>(*game_, pacing_, pictures_, std::move(services));
   kap::modules::MarkOwner(window_.get(), kMainWindowId);
+  pacing_.SetRefresh([window = window_.get()] { window->Refresh(); });
   dialogs_.SetParent(window_.get());
   // 3. The update schedule belongs to the update check, which hooks in here.
   // 4. The first game reset, with the publications and clocks on.

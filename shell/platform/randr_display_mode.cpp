@@ -113,6 +113,13 @@ bool RandrDisplayMode::IsOriginalSize(int width, int height) const {
   return original_ && original_->size == ScreenSize{width, height};
 }
 
+// Asked for the size the desktop already has while nothing was changed (the
+// way back after a change that failed): there is nothing to do, and a
+// desktop over several monitors has no mode of its whole size to look for.
+bool RandrDisplayMode::IsCurrentDesktop(const RandrScreen& now, int width, int height) const {
+  return !original_ && now.size == ScreenSize{width, height};
+}
+
 std::optional<RandrDisplayMode::Plan> RandrDisplayMode::MakePlan(const RandrScreen& now, int width,
                                                                  int height, int refresh_hz) const {
   if (width <= 0 || height <= 0) return std::nullopt;
@@ -168,7 +175,7 @@ bool RandrDisplayMode::TestMode(int width, int height, int bits_per_pixel, int r
   const std::optional<RandrScreen> now = ops_->Query();
   // X cannot change the colour depth of a running server.
   if (!now || now->bits_per_pixel != bits_per_pixel) return false;
-  if (IsOriginalSize(width, height)) return true;
+  if (IsOriginalSize(width, height) || IsCurrentDesktop(*now, width, height)) return true;
   return MakePlan(*now, width, height, refresh_hz).has_value();
 }
 
@@ -176,6 +183,7 @@ bool RandrDisplayMode::ApplyMode(int width, int height, int bits_per_pixel, int 
   if (IsOriginalSize(width, height)) return RestoreDesktop();
   const std::optional<RandrScreen> now = ops_->Query();
   if (!now || now->bits_per_pixel != bits_per_pixel) return false;
+  if (IsCurrentDesktop(*now, width, height)) return true;
   std::optional<Plan> plan = MakePlan(*now, width, height, refresh_hz);
   if (!plan) return false;
   const RandrCrtc& current = *FindCrtc(*now, plan->target.id);

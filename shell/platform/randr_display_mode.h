@@ -116,6 +116,7 @@ class RandrDisplayMode : public DesktopDisplayMode {
 
   std::optional<Plan> MakePlan(const RandrScreen& now, int width, int height, int refresh_hz) const;
   bool IsOriginalSize(int width, int height) const;
+  bool IsCurrentDesktop(const RandrScreen& now, int width, int height) const;
   bool Carry(const RandrScreen& now, const RandrCrtc& target, ScreenSize screen, int mm_width,
              int mm_height);
 

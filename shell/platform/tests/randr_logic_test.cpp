@@ -234,6 +234,11 @@ TEST(RandrModeTest, ChangesOnlyThePrimaryMonitorAndKeepsTheOthersOnScreen) {
   s.primary = 2;
   Rig rig(std::move(server));
 
+  // Asking for the desktop's own size before any change: nothing to do,
+  // though no monitor has a mode that large.
+  EXPECT_TRUE(SetDisplayMode(*rig.service, 3200, 1080));
+  EXPECT_TRUE(rig.server.log.empty());
+
   ASSERT_TRUE(SetDisplayMode(*rig.service, 1024, 768));
   EXPECT_EQ(rig.server.log, (Log{"crtc 31", "screen 2944x1080"}));
   EXPECT_EQ(rig.server.screen.crtcs[0], rig.initial.crtcs[0]) << "the other monitor untouched";

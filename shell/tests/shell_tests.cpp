@@ -1,0 +1,357 @@
+// Widget tests of the game window, headless (offscreen platform). Each test
+// class runs as its own CTest test: shell_tests <class> [QTest options].
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+#include "modules/common/module_skeleton.h"
+#include "shell/program.h"
+#include "shell/region_from_picture.h"
+#include "shell/splash.h"
+#include "shell/tests/window_fixture.h"
+#include "testing/scripted_modules.h"
+
+namespace kap::shell::testing {
+
+namespace {
+
+QColor Pixel(const QImage& image, int x, int y) {
+  return QColor(image.pixel(x, y));
+}
+
+// A point of a firm frame that nothing else covers.
+QPoint FramePoint(int cell) {
+  const Point corner = CellFrame(cell);
+  return {corner.x + 60, corner.y + 55};
+}
+
+// Answers the next modal box with OK and hands back its text.
+void AnswerNextBox(QString* text, QString* caption = nullptr) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      AnswerNextBox(text, caption);
+      return;
+    }
+    *text = box->text();
+    if (caption != nullptr) *caption = box->windowTitle();
+    box->accept();
+  });
+}
+
+}  // namespace
+
+class RegionTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void NonWhitePixelsMakeTheShape() {
+    // A ring: white outside, black ring, white hole, with a red dot inside
+    // the hole and a half-transparent pixel laid on white.
+    QImage picture(9, 7, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    for (int y = 1; y <= 5; ++y) {
+      for (int x = 1; x <= 7; ++x) {
+        const bool edge = y == 1 || y == 5 || x == 1 || x == 7;
+        if (edge) picture.setPixel(x, y, qRgb(0, 0, 0));
+      }
+    }
+    picture.setPixel(4, 3, qRgb(255, 0, 0));
+    picture.setPixel(0, 6, qRgba(0, 0, 0, 0));  // fully transparent: white on white
+    const QRegion region = RegionFromPicture(picture, qRgb(255, 255, 255));
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        const QRgb pixel = picture.pixel(x, y);
+        const bool solid = qAlpha(pixel) != 0 && (pixel & 0xFFFFFF) != 0xFFFFFF;
+        QCOMPARE(region.contains(QPoint(x, y)), solid);
+      }
+    }
+    QCOMPARE(region.boundingRect(), QRect(1, 1, 7, 5));
+  }
+  void AllWhiteGivesNoRegion() {
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QVERIFY(RegionFromPicture(picture, qRgb(255, 255, 255)).isEmpty());
+    // Another transparent colour: the white pixels are the shape then.
+    QCOMPARE(RegionFromPicture(picture, qRgb(0, 0, 0)).boundingRect(), QRect(0, 0, 20, 10));
+  }
+  void SplashTakesTheShape() {
+    QPixmap logo(600, 200);
+    logo.fill(Qt::white);
+    {
+      QPainter p(&logo);
+      p.fillRect(100, 50, 200, 100, Qt::blue);
+    }
+    bool done = false;
+    LogoType splash(
+        logo, [&] { done = true; }, 10);
+    QCOMPARE(splash.size(), QSize(592, 199));
+    QVERIFY(!splash.mask().isEmpty());
+    QVERIFY(splash.mask().contains(QPoint(150, 90)));
+    QVERIFY(!splash.mask().contains(QPoint(10, 10)));
+    QTRY_VERIFY(done);
+  }
+};
+
+class BoardTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void FrameColoursFollowPurchasesAndSales() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    f.Throw(1, 1);  // player 1 onto cell 2
+    f.Throw(2, 2);  // player 2 onto cell 3
+    QCOMPARE(f.GetGame().State().Position[1], 2);
+    QCOMPARE(Pixel(f.GrabBoard(), FramePoint(2).x(), FramePoint(2).y()), FrameColour(kColourFree));
+    QTest::mouseClick(f.Window().Board()->Image(1, Action::Buy), Qt::LeftButton);
+    QTest::mouseClick(f.Window().Board()->Image(2, Action::Buy), Qt::LeftButton);
+    QImage board = f.GrabBoard();
+    QCOMPARE(Pixel(board, FramePoint(2).x(), FramePoint(2).y()), QColor(0, 255, 0));
+    QCOMPARE(Pixel(board, FramePoint(3).x(), FramePoint(3).y()), QColor(255, 0, 0));
+    QCOMPARE(Pixel(board, FramePoint(4).x(), FramePoint(4).y()), FrameColour(kColourFree));
+    QTest::mouseClick(f.Window().Board()->Image(1, Action::Sell), Qt::LeftButton);
+    board = f.GrabBoard();
+    QCOMPARE(f.GetGame().State().CellState[2], 0);
+    QCOMPARE(Pixel(board, FramePoint(2).x(), FramePoint(2).y()), FrameColour(kColourFree));
+    QCOMPARE(Pixel(board, FramePoint(3).x(), FramePoint(3).y()), QColor(255, 0, 0));
+  }
+  void TokensSitWhereTheModelSays() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    f.Throw(1, 5);
+    const Point token1 = f.GetGame().Display().players[1].token;
+    const Point token2 = f.GetGame().Display().players[2].token;
+    QCOMPARE(token1.x, TokenPlace(1, 6).x);
+    const QImage board = f.GrabBoard();
+    QCOMPARE(Pixel(board, token1.x + 1, token1.y + 1), kToken1);
+    QCOMPARE(Pixel(board, token1.x + 28, token1.y + 28), kToken1);
+    QVERIFY(Pixel(board, token1.x - 2, token1.y + 15) != kToken1);
+    QCOMPARE(Pixel(board, token2.x + 15, token2.y + 15), kToken2);
+  }
+  void ActionImagesFollowThePanel() {
+    WindowFixture f;
+    auto check = [&] {
+      const DisplayModel& m = f.GetGame().Display();
+      for (int player = 1; player <= 2; ++player) {
+        for (const auto& spec : kActionImages) {
+          const ImageView& view = m.players[player].actions[static_cast<int>(spec.action)];
+          ActionImage* image = f.Window().Board()->Image(player, spec.action);
+          QCOMPARE(image->PictureFile(), QString::fromStdString(view.file));
+          QCOMPARE(image->isEnabled(), view.enabled && m.player_panel_enabled);
+          QCOMPARE(image->cursor().shape(), Qt::PointingHandCursor);
+        }
+      }
+    };
+    f.StartTwoPeople();
+    check();
+    QCOMPARE(f.Window().Board()->Image(1, Action::Throw)->PictureFile(),
+             QStringLiteral("imgs/roll_green.png"));
+    QVERIFY(f.Window().Board()->Image(1, Action::Throw)->isEnabled());
+    QCOMPARE(f.Window().Board()->Image(2, Action::Throw)->PictureFile(),
+             QStringLiteral("imgs/roll_dis.png"));
+    f.Throw(1, 1);
+    check();
+    QCOMPARE(f.Window().Board()->Image(2, Action::Throw)->PictureFile(),
+             QStringLiteral("imgs/roll_red.png"));
+    // The picture drawn is the model's.
+    const QImage image = f.Window().Board()->Image(2, Action::Throw)->grab().toImage();
+    QCOMPARE(Pixel(image, image.width() / 2, image.height() / 2), kRedImage);
+  }
+  void GreyImagesIgnoreClicks() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    const GameState before = f.GetGame().State();
+    const std::size_t sounds = f.game->sound.played.size();
+    for (Action action : {Action::Throw, Action::Buy, Action::TakeLoan}) {
+      QTest::mouseClick(f.Window().Board()->Image(2, action), Qt::LeftButton);
+    }
+    QTest::mouseClick(f.Window().Board()->Image(1, Action::Repay), Qt::LeftButton);
+    QVERIFY(f.GetGame().State() == before);
+    QCOMPARE(f.game->sound.played.size(), sounds);
+  }
+  void KeysPlayForTheActivePlayer() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    f.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Window()));
+    f.game->dice.QueueFace(DieId::Player1, 3);
+    QTest::keyClick(&f.Window(), Qt::Key_Space);
+    QCOMPARE(f.GetGame().State().Position[1], 4);
+    // Player 2 throws with the same key; "2" buys for him on his next turn.
+    f.game->dice.QueueFace(DieId::Player2, 1);
+    QTest::keyClick(&f.Window(), Qt::Key_1);
+    QCOMPARE(f.GetGame().State().Position[2], 2);
+  }
+};
+
+class KeysTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void ShortcutsMatchInEitherLayout() {
+    const struct {
+      int key;
+      Qt::KeyboardModifiers modifiers;
+      quint32 scan;
+      KeyCommand expected;
+    } cases[] = {
+        {Qt::Key_Space, Qt::NoModifier, 0, {Command::PlayerAction, Action::Throw}},
+        {Qt::Key_2, Qt::NoModifier, 0, {Command::PlayerAction, Action::Buy}},
+        {Qt::Key_0, Qt::KeypadModifier, 0, {Command::PlayerAction, Action::BuyTime}},
+        {Qt::Key_S, Qt::ControlModifier, 39, {Command::Save, Action::Throw}},
+        {0x042B, Qt::ControlModifier, 39, {Command::Save, Action::Throw}},  // Ы, Russian layout
+        {0x042B,
+         Qt::ControlModifier,
+         0,
+         {Command::Save, Action::Throw}},  // no scan code (offscreen)
+        {0x0100,
+         Qt::ControlModifier,
+         32,
+         {Command::Load, Action::Throw}},     // an unknown letter on O's key
+        {Qt::Key_S, Qt::NoModifier, 39, {}},  // S alone is no shortcut
+        {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, 39, {}},
+        {Qt::Key_F1, Qt::NoModifier, 67, {Command::Help, Action::Throw}},
+        {Qt::Key_2, Qt::ControlModifier, 11, {}},
+    };
+    for (const auto& c : cases) {
+      QCOMPARE(MatchKey(c.key, c.modifiers, c.scan), c.expected);
+    }
+    QCOMPARE(HintWithShortcut(QStringLiteral("Сохранить игру"), Command::Save),
+             QStringLiteral("Сохранить игру (Ctrl+S)"));
+    QCOMPARE(ShortcutText(Command::PlayerAction, Action::Throw), QStringLiteral("Пробел или 1"));
+  }
+};
+
+class TrayTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void HidesInTheTrayAndComesBack() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    QVERIFY(f.game->clock.TimerRunning(TimerId::GameClock));
+    f.Window().Bar()->MusicSwitch()->click();
+    f.Window().Bar()->Button(layout::BarItem::Tray)->click();
+    QVERIFY(!f.Window().isVisible());
+    QVERIFY(f.Window().Tray()->isVisible());
+    QVERIFY(!f.game->clock.TimerRunning(TimerId::GameClock));
+    const QList<QAction*> items = f.Window().TrayMenu()->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0]->text(), QStringLiteral("Восстановить"));
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->text(), QStringLiteral("Закрыть"));
+    items[0]->trigger();
+    QVERIFY(f.Window().isVisible());
+    QVERIFY(!f.Window().Tray()->isVisible());
+    QVERIFY(f.game->clock.TimerRunning(TimerId::GameClock));
+    const std::vector<std::string> music{"music on", "music off", "music on"};
+    QCOMPARE(f.events, music);
+  }
+  void WithoutATrayTheButtonMinimises() {
+    WindowFixture f;
+    f.tray_available = false;
+    f.StartTwoPeople();
+    f.Window().Bar()->Button(layout::BarItem::Tray)->click();
+    // A hidden window could not be brought back without a tray.
+    QVERIFY(f.Window().isVisible());
+    QVERIFY(f.Window().isMinimized());
+    QVERIFY(!f.Window().Tray()->isVisible());
+  }
+};
+
+class QuitTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void ClosingQuitsWithCodeFourAfterTheDesktop() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    QVERIFY(f.GetGame().CurrentSettings().DisplayChanged != 0);
+    f.Window().close();
+    const std::vector<std::string> expected{"restore", "exit 4"};
+    QCOMPARE(f.events, expected);
+    // "Закрыть" from the tray menu does the same.
+    f.events.clear();
+    f.Window().TrayMenu()->actions().back()->trigger();
+    QCOMPARE(f.events, expected);
+  }
+  void MultiplayerSwitchTurnsOffWhenTheProgramIsMissing() {
+    WindowFixture f;
+    QString text;
+    AnswerNextBox(&text);
+    f.Window().Bar()->MultiplayerSwitch()->click();
+    QVERIFY(!f.Window().Bar()->MultiplayerSwitch()->isChecked());
+    QVERIFY(f.events.empty());
+  }
+};
+
+class StartTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void AMissingPictureStopsTheStartNamingIt() {
+    kap::testing::TempDir dir;
+    QStringList files = Pictures::WindowFiles();
+    files.removeAll(QStringLiteral("imgs/img1.jpg"));
+    WriteStandInPictures(files);
+    kap::testing::ScriptedModules modules(kStoreFileName);
+    Program program(modules, {}, nullptr);
+    QString text;
+    QString caption;
+    AnswerNextBox(&text, &caption);
+    QVERIFY(!program.CreateMainWindow({}));
+    QVERIFY2(text.contains(QStringLiteral("imgs/img1.jpg")), qPrintable(text));
+    QCOMPARE(caption, QStringLiteral("Kapitalia New"));
+    QCOMPARE(program.Window(), nullptr);
+  }
+  void TheWindowStartsOnTheIntroPanel() {
+    kap::testing::TempDir dir;
+    std::filesystem::create_directories("saves");
+    for (const char* name : {"records.rec", "showuser.mem"}) {
+      std::filesystem::copy_file(std::filesystem::path(KAP_SHIPPED_SAVES_DIR) / name,
+                                 std::filesystem::path("saves") / name);
+    }
+    WriteStandInPictures(Pictures::WindowFiles());
+    kap::testing::ScriptedModules modules(kStoreFileName);
+    Program program(modules, {}, nullptr);
+    WindowServices services;
+    services.exit_process = [](int) {};
+    QVERIFY(program.CreateMainWindow(services));
+    MainWindow* window = program.Window();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Kapitalia NEW ver. 2.0"));
+    QCOMPARE(window->size(), QSize(1015, 707));
+    QVERIFY(program.GetGame().Display().intro_panel_visible);
+    QCOMPARE(kap::modules::FindOwner(kMainWindowId), window);
+    // The start zone of the intro opens the new-game dialog.
+    modules.QueueAnswer(ModuleId::NewGameBox,
+                        {{"Computer", 1}, {"Mon1", std::string("Анна")}, {"Dice", 0}});
+    const QPoint zone = layout::kIntroZones[0].center();
+    QTest::mouseClick(window->Board(), Qt::LeftButton, {}, zone);
+    QVERIFY(!program.GetGame().Display().intro_panel_visible);
+    QCOMPARE(modules.calls.size(), std::size_t{1});
+    QCOMPARE(modules.calls[0].owner, kMainWindowId);
+  }
+};
+
+}  // namespace kap::shell::testing
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  using namespace kap::shell::testing;
+  const std::map<QString, std::function<QObject*()>> classes = {
+      {"RegionTest", [] { return new RegionTest; }}, {"BoardTest", [] { return new BoardTest; }},
+      {"KeysTest", [] { return new KeysTest; }},     {"TrayTest", [] { return new TrayTest; }},
+      {"QuitTest", [] { return new QuitTest; }},     {"StartTest", [] { return new StartTest; }},
+  };
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() < 2 || classes.count(args[1]) == 0) {
+    qWarning("usage: shell_tests <test class> [QTest options]");
+    return 2;
+  }
+  std::unique_ptr<QObject> test(classes.at(args[1])());
+  QStringList rest = args;
+  rest.removeAt(1);
+  return QTest::qExec(test.get(), rest);
+}
+
+#include "shell_tests.moc"
