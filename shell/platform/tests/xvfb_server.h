@@ -9,11 +9,14 @@ namespace kap::platform::testing {
 // An Xvfb of the test's own on a display number the server picks itself.
 class XvfbServer {
  public:
-  explicit XvfbServer(const QString& screen = QStringLiteral("1280x1024x24")) {
-    process_.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+  explicit XvfbServer(const QString& screen = QStringLiteral("1280x1024x24"),
+                      const QStringList& extra = {}) {
+    process_.start(
+        QStringLiteral("Xvfb"),
+        QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), screen});
+                    QStringLiteral("0"), screen} +
+            extra);
     if (!process_.waitForStarted(5000)) return;
     // -noreset: a server that resets when its last client leaves would give
     // the desktop its mode back by itself and hide a missing restore.

@@ -10,6 +10,7 @@
 
 #include "persistence/display_mode.h"
 #include "shell/platform/randr_display_mode.h"
+#include "shell/platform/tests/x_root_size.h"
 #include "shell/platform/tests/xvfb_server.h"
 #include "shell/platform/xlib_randr.h"
 
@@ -22,10 +23,8 @@ bool HasXvfb() {
   return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
 }
 
-// The size as a separate client sees it.
 ScreenSize RootSizeSeenFrom(const QString& display) {
-  std::unique_ptr<RandrOps> ops = OpenXlibRandr(display.toLatin1().constData());
-  return ops ? ops->RootSize() : ScreenSize{};
+  return testing::RootSizeOf(display.toLatin1().constData());
 }
 
 bool HasModeOfSize(const RandrScreen& screen, int width, int height) {
@@ -105,17 +104,30 @@ TEST(XvfbDisplayModeTest, EndingBySignalGivesTheDesktopItsModeBack) {
   }
 }
 
-TEST(XvfbDisplayModeTest, WithoutX11TheModeStays) {
+TEST(XvfbDisplayModeTest, WithoutRandrTheModeStays) {
   if (!HasXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-  XvfbServer server;
-  ASSERT_FALSE(server.Display().isEmpty());
-  // An X server is there, but the program does not draw through it.
-  Probe probe;
-  StartProbe(probe, server.Display(), QStringLiteral("offscreen"));
-  EXPECT_TRUE(probe.line.startsWith(QStringLiteral("changed 0 "))) << probe.line.toStdString();
-  EXPECT_EQ(RootSizeSeenFrom(server.Display()), (ScreenSize{1280, 1024}));
-  ::kill(static_cast<pid_t>(probe.process.processId()), SIGTERM);
-  ASSERT_TRUE(probe.process.waitForFinished(10000));
+  struct Case {
+    const char* name;
+    QString platform;
+    QStringList server_options;
+  };
+  // An X server is there, but the program does not draw through it; or it
+  // does, and the server has no RandR.
+  const Case cases[] = {
+      {"offscreen", QStringLiteral("offscreen"), {}},
+      {"no RandR", QStringLiteral("xcb"), {QStringLiteral("-extension"), QStringLiteral("RANDR")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XvfbServer server(QStringLiteral("1280x1024x24"), c.server_options);
+    ASSERT_FALSE(server.Display().isEmpty());
+    Probe probe;
+    StartProbe(probe, server.Display(), c.platform);
+    EXPECT_TRUE(probe.line.startsWith(QStringLiteral("changed 0 "))) << probe.line.toStdString();
+    EXPECT_EQ(RootSizeSeenFrom(server.Display()), (ScreenSize{1280, 1024}));
+    ::kill(static_cast<pid_t>(probe.process.processId()), SIGTERM);
+    ASSERT_TRUE(probe.process.waitForFinished(10000));
+  }
 }
 
 }  // namespace
