@@ -164,9 +164,8 @@ void FluidMusic::Rewind() {
   if (player_ == nullptr) return;
   const bool playing = fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
   if (playing) fluid_player_stop(player_);
-  // A finished player has used up its playlist: one more pass makes it
-  // load the file again from the start.
-  if (AtEnd()) fluid_player_set_loop(player_, 1);
+  // A finished player loads the file again by itself when it is played;
+  // the seek also drops the position a pause at the end left behind.
   fluid_player_seek(player_, 0);
   if (playing) fluid_player_play(player_);
 }
