@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <QProcess>
 #include <exception>
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("kapupdate");
   // The program folder is the working folder: the store and "imgs/" are there.
   QDir::setCurrent(QCoreApplication::applicationDirPath());
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    icon.addFile(QString("imgs/icons/kapupdate-%1.png").arg(size), QSize(size, size));
+  }
+  QApplication::setWindowIcon(icon);
 
   kap::updater::MessageBoxes boxes;
   kap::updater::UpdaterServices services;

@@ -37,8 +37,8 @@ QString Text(const std::string& utf8) {
   return QString::fromStdString(utf8);
 }
 
-void Place(QWidget* widget, const int (&rect)[4]) {
-  widget->setGeometry(rect[0], rect[1], rect[2], rect[3]);
+void Place(QWidget* widget, const assets::Zone& zone) {
+  widget->setGeometry(zone.x, zone.y, zone.width, zone.height);
 }
 
 QToolButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint,
@@ -54,7 +54,7 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* text, con
   return button;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const int (&rect)[4]) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const assets::Zone& rect) {
   auto* label = new QLabel(QString::fromUtf8("нет данных"), parent);
   label->setObjectName(name);
   Place(label, rect);

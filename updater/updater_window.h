@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "assets/layout.h"
 #include "bridge/game_store.h"
 #include "core/seams/dialogs.h"
 #include "shell/update/signature.h"
@@ -32,18 +33,24 @@ inline constexpr int kHeight = 577;
 inline constexpr const char* kBackground = "imgs/updater.png";
 inline constexpr const char* kPackageName = "kpupd20.exe";
 
-// Where the controls sit on the background picture (which carries the
-// captions of the three text fields and of the notes).
+// Where the controls sit on the background picture, which carries the
+// captions of the three rows and of the notes (assets/layout.h).
+// The value part of a caption's row.
+constexpr assets::Zone ValueZone(const assets::Zone& row) {
+  return {assets::kUpdaterValueX, row.y, row.x + row.width - assets::kUpdaterValueX, row.height};
+}
+
 struct Layout {
-  static constexpr int kLogo[4] = {20, 12, 455, 96};  // Image2
-  static constexpr int kInstalled[4] = {205, 124, 270, 24};
-  static constexpr int kServer[4] = {205, 158, 270, 24};
-  static constexpr int kStatus[4] = {205, 192, 270, 28};
-  static constexpr int kNotes[4] = {20, 254, 455, 196};
-  static constexpr int kProgress[4] = {20, 462, 455, 30};
-  static constexpr int kButtonsTop = 508;
+  using Zone = assets::Zone;
+  static constexpr Zone kLogo{0, 0, kWidth, 82};  // Image2: the banner
+  static constexpr Zone kInstalled = ValueZone(assets::kUpdaterInstalledRow);
+  static constexpr Zone kServer = ValueZone(assets::kUpdaterServerRow);
+  static constexpr Zone kStatus = ValueZone(assets::kUpdaterStatusRow);
+  static constexpr Zone kNotes{20, assets::kUpdaterNotesTop, 455, 250};
+  static constexpr Zone kProgress{20, 448, 455, 28};
+  static constexpr int kButtonsTop = 490;
   static constexpr int kButtonWidth = 83;
-  static constexpr int kButtonHeight = 52;
+  static constexpr int kButtonHeight = 60;
 };
 
 struct UpdaterServices {
