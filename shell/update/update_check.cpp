@@ -52,6 +52,18 @@ void UpdateCheck::RunSchedule(GameStore& store, const CalendarDate& today) {
   store.WriteFlag("UpdateNow", false);
 }
 
+void UpdateCheck::RunSchedule(Calendar& calendar) {
+  GameStore store(options_.store_file);
+  store.OpenGameStore(false);
+  RunSchedule(store, calendar.Today());
+}
+
+void UpdateCheck::StartUpdateCheck() {
+  GameStore store(options_.store_file);
+  store.OpenGameStore(false);
+  StartUpdateCheck(store);
+}
+
 void UpdateCheck::AfterSettingsDialog(GameStore& store) {
   if (store.ReadFlag("UpdateNow")) StartUpdateCheck(store);
 }

@@ -4,11 +4,12 @@
 // downloads the update list on a worker thread, and the one-second poll
 // (Timer6) that reads it and tells the user when the server's release differs.
 //
-// Wiring in the main window:
-//   start-up, right after LoadSettings, with an accessor on the game key:
-//     check.RunSchedule(store, calendar.Today());
-//   after the settings dialog has returned:
-//     check.AfterSettingsDialog(store);
+// Wiring in the main window (keep one UpdateCheck for the program's life):
+//   start-up, step 3, right after LoadSettings and before the first reset:
+//     check.RunSchedule(calendar);   // may throw StoreError ("PeriodDate")
+//   when the settings dialog returns with "UpdateNow" = 1:
+//     check.StartUpdateCheck();
+// Both open an accessor of their own on the game key, without creating it.
 // The message box and the error report go through the Dialogs seam.
 
 #include <QObject>
@@ -51,12 +52,14 @@ class UpdateCheck : public QObject {
   // The start-up schedule ("UpdatePeriod", "PeriodDate", "UpdateNow"). The
   // store must be on the game key. A missing "PeriodDate" throws StoreError.
   void RunSchedule(GameStore& store, const CalendarDate& today);
+  void RunSchedule(Calendar& calendar);
   // When the settings dialog asked for a check ("UpdateNow" = 1), starts one.
   void AfterSettingsDialog(GameStore& store);
   // StartUpdateCheck: a download of the list on a worker thread at lower
   // priority, then Timer6 polls. The address comes from the store; an
   // address that is refused starts no request (the check never completes).
   void StartUpdateCheck(GameStore& store);
+  void StartUpdateCheck();
   // Timer6Timer: consumes "UPDlist.txt" once it exists. Public for tests.
   void Timer6Timer();
 

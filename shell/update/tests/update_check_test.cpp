@@ -108,6 +108,25 @@ class UpdateCheckTest : public QObject {
     QCOMPARE(QFile::exists(folder.List()), checks);
   }
 
+  // The entries the main window calls open their own accessor.
+  void OwnAccessor() {
+    struct FixedCalendar : Calendar {
+      double TimeOfDay() override { return 0.5; }
+      CalendarDate Today() override { return kSunday; }
+    } calendar;
+    HttpTestServer server;
+    server.Serve(kListRoute, "2.0\n6\n");
+    Folder folder(server);
+    folder.store->WriteText("UpdatePeriod", "everyweek");
+    folder.store->WriteInt("PeriodDate", 1);
+    folder.check->RunSchedule(calendar);
+    folder.check->StartUpdateCheck();
+    QCOMPARE(folder.check->DownloadsStarted(), 2);
+    QVERIFY(folder.check->WaitForDownloads(10000));
+    folder.check->Timer6Timer();
+    QCOMPARE(folder.dialogs.boxes.size(), std::size_t(1));
+  }
+
   void AfterSettingsDialog() {
     HttpTestServer server;
     server.Serve(kListRoute, "2.0\n5\n");
