@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -332,6 +333,27 @@ class UpdaterTest : public QObject {
     u.window->Button3Click();
     QTest::qWait(300);
     QVERIFY(!QFile::exists(marker));
+  }
+
+  // Exit while the package is still arriving: the transfer stops, nothing is
+  // reported and the private folder goes with the window.
+  void ExitDuringDownload() {
+    HttpTestServer server;
+    server.Serve(kList, "2.1\n6\n");
+    server.Serve(kPackage, Route{QByteArray(100000, 'p'), Mode::Stall});
+    Updater u(server);
+    u.Open();
+    u.Find<QToolButton>("SpeedButton2")->click();
+    QTimer::singleShot(300, u.window.get(), [&u] { u.Find<QToolButton>("SpeedButton5")->click(); });
+    QElapsedTimer clock;
+    clock.start();
+    u.Find<QToolButton>("SpeedButton1")->click();
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(!u.window->isVisible());
+    QVERIFY(u.dialogs.boxes.empty());
+    const QString folder = QFileInfo(u.window->PackagePath()).path();
+    u.window.reset();
+    QVERIFY(!QFileInfo::exists(folder));
   }
 
   // The updater opens and reads the store while a game in another process
