@@ -311,8 +311,15 @@ void BoardView::DrawFirm(QPainter& p, int cell, const QPoint& at) {
   const CellView& view = model_->cells[cell];
   DrawPicture(p, At(kFirmLogo, at), pictures_.Get(FirmLogoFile(cell)));
   p.setPen(Qt::black);
-  p.setFont(PixelFont(11, true));
-  p.drawText(At(kChargeLabel, at), Qt::AlignCenter, Text(view.charge_label));
+  // Six digits must fit the label's 35 pixels: the font shrinks for them.
+  const QString charge = Text(view.charge_label);
+  QFont font = PixelFont(11, true);
+  while (font.pixelSize() > 7 &&
+         QFontMetrics(font).horizontalAdvance(charge) > kChargeLabel.width() + 1) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  p.setFont(font);
+  p.drawText(At(kChargeLabel, at), Qt::AlignCenter, charge);
   if (view.branch_mark) DrawMovie(p, At(kBranchMark, at), pictures_.Movie(kBranchFile));
   DrawBar(p, At(kShopBar, at), view.shop_bar, kShopBarMaximum, QColor(30, 80, 220));
 }

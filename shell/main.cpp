@@ -23,6 +23,7 @@
 #include <QUrl>
 #endif
 #ifdef KAP_HAVE_SOUND
+#include "shell/sound/music.h"
 #include "shell/sound/sound_service.h"
 #endif
 
@@ -48,6 +49,18 @@ void OpenFile(const QString& file) {
 
 WindowServices DesktopServices(Program& program) {
   WindowServices s;
+#ifdef KAP_HAVE_SOUND
+  // Nothing of the music is loaded before it is first switched on.
+  static kap::sound::MusicSwitch music([] {
+    kap::sound::FluidMusic::Options options;
+    options.track = "sound/Track.mid";
+    return std::make_unique<kap::sound::FluidMusic>(std::move(options));
+  }());
+  s.music = [](bool on) { music.Set(on); };
+  s.music_hide = [] { music.HideToTray(); };
+  s.music_restore = [] { music.RestoreFromTray(); };
+  s.music_ended = [] { return music.CheckEnd(); };
+#endif
   s.exit_process = [](int code) { EndProcess(code); };
 #ifdef KAP_HAVE_PLATFORM
   auto* desktop = dynamic_cast<platform::DesktopDisplayMode*>(&program.DisplayMode());

@@ -120,9 +120,14 @@ void MainWindow::Refresh() {
   board_->Sync();
   const DisplayModel& m = game_.Display();
   bar_->Sync(m);
-  if (m.music != music_playing_) {
-    music_playing_ = m.music;
+  if (m.music != music_on_) {
+    music_on_ = m.music;
     if (services_.music) services_.music(m.music);
+  }
+  if (music_on_ && services_.music_ended && services_.music_ended()) {
+    music_on_ = false;
+    game_.SetMusicSwitch(false);
+    bar_->Sync(game_.Display());
   }
 }
 
@@ -197,7 +202,7 @@ void MainWindow::SpeedButton2Click() {
     showMinimized();
     return;
   }
-  if (music_playing_ && services_.music) services_.music(false);
+  if (services_.music_hide) services_.music_hide();
   DesktopSizeBack();
   tray_->show();
   game_.HideToTray();
@@ -207,7 +212,7 @@ void MainWindow::SpeedButton2Click() {
 // "Восстановить" (N1Click).
 void MainWindow::N1Click() {
   if (isVisible()) return;
-  if (music_playing_ && services_.music) services_.music(true);
+  if (services_.music_restore) services_.music_restore();
   DesktopSizeGame();
   show();
   game_.RestoreFromTray();

@@ -42,8 +42,14 @@ struct WindowServices {
   // Ends the process at once with the code.
   std::function<void(int code)> exit_process;
   std::function<bool()> tray_available;
-  // Starts or pauses the background music.
-  std::function<void(bool play)> music;
+  // The background music: the switch's state, the window going to the tray
+  // and back (the music stops and plays again only while the switch is on),
+  // and the end test of the publication tick (true: the track has ended and
+  // the music switched itself off).
+  std::function<void(bool on)> music;
+  std::function<void()> music_hide;
+  std::function<void()> music_restore;
+  std::function<bool()> music_ended;
   // The update check asked for from the settings dialog (wired by the
   // update check's owner).
   std::function<void()> start_update_check;
@@ -97,7 +103,7 @@ class MainWindow : public QWidget {
   QSystemTrayIcon* tray_;
   QMenu* tray_menu_;
   QRect client_;
-  bool music_playing_ = false;
+  bool music_on_ = false;
   bool launching_ = false;
 };
 

@@ -1,6 +1,8 @@
 // Widget tests of the game window, headless (offscreen platform). Each test
 // class runs as its own CTest test: shell_tests <class> [QTest options].
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -246,7 +248,7 @@ class TrayTest : public QObject {
     QVERIFY(f.Window().isVisible());
     QVERIFY(!f.Window().Tray()->isVisible());
     QVERIFY(f.game->clock.TimerRunning(TimerId::GameClock));
-    const std::vector<std::string> music{"music on", "music off", "music on"};
+    const std::vector<std::string> music{"music on", "music hide", "music restore"};
     QCOMPARE(f.events, music);
   }
   void WithoutATrayTheButtonMinimises() {
@@ -333,15 +335,46 @@ class StartTest : public QObject {
   }
 };
 
+// Screenshots of the window with the program's own pictures, for people to
+// look at (written to the folder given by KAP_SCREENSHOTS, else skipped).
+class ScreenshotTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void IntroAndAGameInProgress() {
+    const QByteArray out = qgetenv("KAP_SCREENSHOTS");
+    if (out.isEmpty() || !QFileInfo::exists(QStringLiteral(KAP_PROGRAM_FOLDER "/imgs/img1.jpg"))) {
+      QSKIP("no KAP_SCREENSHOTS folder or no pictures");
+    }
+    const QString folder = QString::fromLocal8Bit(out);
+    QDir().mkpath(folder);
+    WindowFixture f(true);
+    QVERIFY(f.Window().grab().save(folder + QStringLiteral("/intro.png")));
+    f.StartTwoPeople();
+    f.Throw(1, 1);
+    f.Throw(2, 2);
+    QTest::mouseClick(f.Window().Board()->Image(1, Action::Buy), Qt::LeftButton);
+    QTest::mouseClick(f.Window().Board()->Image(2, Action::Buy), Qt::LeftButton);
+    f.Throw(1, 4);
+    QVERIFY(f.Window().grab().save(folder + QStringLiteral("/game.png")));
+    f.Window().Bar()->AnimationSwitch()->click();
+    f.Window().setFixedSize(1500, 900);
+    QVERIFY(f.Window().grab().save(folder + QStringLiteral("/large.png")));
+  }
+};
+
 }  // namespace kap::shell::testing
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   using namespace kap::shell::testing;
   const std::map<QString, std::function<QObject*()>> classes = {
-      {"RegionTest", [] { return new RegionTest; }}, {"BoardTest", [] { return new BoardTest; }},
-      {"KeysTest", [] { return new KeysTest; }},     {"TrayTest", [] { return new TrayTest; }},
-      {"QuitTest", [] { return new QuitTest; }},     {"StartTest", [] { return new StartTest; }},
+      {"RegionTest", [] { return new RegionTest; }},
+      {"BoardTest", [] { return new BoardTest; }},
+      {"KeysTest", [] { return new KeysTest; }},
+      {"TrayTest", [] { return new TrayTest; }},
+      {"QuitTest", [] { return new QuitTest; }},
+      {"StartTest", [] { return new StartTest; }},
+      {"ScreenshotTest", [] { return new ScreenshotTest; }},
   };
   const QStringList args = QCoreApplication::arguments();
   if (args.size() < 2 || classes.count(args[1]) == 0) {

@@ -44,9 +44,14 @@ void WriteStandInPictures(const QStringList& files) {
   }
 }
 
-WindowFixture::WindowFixture() {
+WindowFixture::WindowFixture(bool real_pictures) {
   game = std::make_unique<sim::HeadlessGame>(dir.Path() / "game", KAP_SHIPPED_SAVES_DIR);
-  WriteStandInPictures(Pictures::WindowFiles());
+  if (real_pictures) {
+    std::filesystem::copy(std::filesystem::path(KAP_PROGRAM_FOLDER) / "imgs", "imgs",
+                          std::filesystem::copy_options::recursive);
+  } else {
+    WriteStandInPictures(Pictures::WindowFiles());
+  }
   pictures.Load(Pictures::WindowFiles());
   WindowServices services;
   services.display_mode = &game->display_mode;
@@ -54,6 +59,8 @@ WindowFixture::WindowFixture() {
   services.exit_process = [this](int code) { events.push_back("exit " + std::to_string(code)); };
   services.tray_available = [this] { return tray_available; };
   services.music = [this](bool on) { events.push_back(on ? "music on" : "music off"); };
+  services.music_hide = [this] { events.push_back("music hide"); };
+  services.music_restore = [this] { events.push_back("music restore"); };
   services.open_with_shell = [this](const QString& file) {
     events.push_back("open " + file.toStdString());
   };

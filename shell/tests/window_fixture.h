@@ -29,7 +29,9 @@ void WriteStandInPictures(const QStringList& files);
 // tray and the desktop are recorded instead of done.
 class WindowFixture {
  public:
-  WindowFixture();
+  // With `real_pictures` the program folder's own pictures are used (they
+  // must exist), else plain stand-ins.
+  explicit WindowFixture(bool real_pictures = false);
   ~WindowFixture();
 
   Game& GetGame() { return game->GetGame(); }
