@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <QNetworkProxyFactory>
 #include <QProcess>
 #include <exception>
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     icon.addFile(QString("imgs/icons/kapupdate-%1.png").arg(size), QSize(size, size));
   }
   QApplication::setWindowIcon(icon);
+  // Requests go through the desktop's proxy settings, as a browser's would.
+  QNetworkProxyFactory::setUseSystemConfiguration(true);
 
   kap::updater::MessageBoxes boxes;
   kap::updater::UpdaterServices services;
