@@ -365,8 +365,9 @@ QImage PoliceFrame(int f) {
   Caption(p, "Полиция", Qt::white);
   // A flashing light, red and blue in turn, on a barrier.
   const bool red = (f / 2) % 2 == 0;
+  const int strength = f % 2 ? 150 : 230;
   QRadialGradient glow(QPointF(32, 34), 26);
-  glow.setColorAt(0, red ? QColor(255, 60, 60, 210) : QColor(80, 140, 255, 210));
+  glow.setColorAt(0, red ? QColor(255, 60, 60, strength) : QColor(80, 140, 255, strength));
   glow.setColorAt(1, QColor(0, 0, 0, 0));
   p.setPen(Qt::NoPen);
   p.setBrush(glow);

@@ -1,5 +1,6 @@
 #include "assets/gen/effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -76,7 +77,13 @@ class Synth {
            decay / (1 + i * 0.7));
   }
 
-  Samples Take() { return std::move(s_); }
+  // The buffer, its last 10 ms faded out so that a sound cut short still
+  // ends without a click.
+  Samples Take() {
+    const size_t fade = std::min(s_.size(), static_cast<size_t>(kSampleRate / 100));
+    for (size_t i = 0; i < fade; ++i) s_[s_.size() - 1 - i] *= static_cast<float>(double(i) / fade);
+    return std::move(s_);
+  }
 
  private:
   Samples s_;

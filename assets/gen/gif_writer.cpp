@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 
 namespace kap::assets {
@@ -13,14 +14,16 @@ namespace {
 
 struct Bucket {
   long r = 0, g = 0, b = 0, n = 0;
+  int Channel(int c) const { return static_cast<int>((c == 0 ? r : c == 1 ? g : b) / n); }
 };
 
 int Key(QRgb c) {
   return ((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3);
 }
 
-// Popularity palette over 15-bit buckets, each entry the mean of its bucket.
-// Enough for our flat-shaded drawings; anti-aliased edges map to the nearest.
+// Median cut over 15-bit buckets: the box with the widest spread of colour
+// (weighted by how many pixels it holds) is split at its median until the
+// palette is full; each entry is the mean of its box.
 std::vector<QRgb> BuildPalette(const std::vector<QImage>& frames, int capacity) {
   std::unordered_map<int, Bucket> buckets;
   for (const QImage& f : frames) {
@@ -39,10 +42,64 @@ std::vector<QRgb> BuildPalette(const std::vector<QImage>& frames, int capacity) 
   std::vector<Bucket> all;
   all.reserve(buckets.size());
   for (const auto& [key, b] : buckets) all.push_back(b);
-  std::sort(all.begin(), all.end(), [](const Bucket& a, const Bucket& b) { return a.n > b.n; });
-  if (static_cast<int>(all.size()) > capacity) all.resize(capacity);
+  std::sort(all.begin(), all.end(), [](const Bucket& a, const Bucket& b) {
+    return std::tuple(a.r / a.n, a.g / a.n, a.b / a.n) <
+           std::tuple(b.r / b.n, b.g / b.n, b.b / b.n);
+  });
+  struct Box {
+    size_t begin, end;  // into all
+    int channel = 0;
+    long score = 0;  // spread x pixels; 0 when it cannot be split
+  };
+  auto measure = [&](Box& box) {
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    long pixels = 0;
+    for (size_t i = box.begin; i < box.end; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        lo[c] = std::min(lo[c], all[i].Channel(c));
+        hi[c] = std::max(hi[c], all[i].Channel(c));
+      }
+      pixels += all[i].n;
+    }
+    box.channel = 0;
+    for (int c = 1; c < 3; ++c) {
+      if (hi[c] - lo[c] > hi[box.channel] - lo[box.channel]) box.channel = c;
+    }
+    const long spread = hi[box.channel] - lo[box.channel];
+    box.score = box.end - box.begin > 1 ? spread * spread * pixels : 0;
+  };
+  std::vector<Box> boxes = {{0, all.size()}};
+  measure(boxes[0]);
+  while (static_cast<int>(boxes.size()) < capacity) {
+    auto widest = std::max_element(boxes.begin(), boxes.end(),
+                                   [](const Box& a, const Box& b) { return a.score < b.score; });
+    if (widest->score == 0) break;
+    Box box = *widest;
+    const int c = box.channel;
+    std::sort(all.begin() + box.begin, all.begin() + box.end,
+              [c](const Bucket& a, const Bucket& b) { return a.Channel(c) < b.Channel(c); });
+    long total = 0, half = 0;
+    for (size_t i = box.begin; i < box.end; ++i) total += all[i].n;
+    size_t cut = box.begin + 1;
+    for (size_t i = box.begin; i < box.end - 1; ++i) {
+      half += all[i].n;
+      cut = i + 1;
+      if (2 * half >= total) break;
+    }
+    Box first{box.begin, cut}, second{cut, box.end};
+    measure(first);
+    measure(second);
+    *widest = first;
+    boxes.push_back(second);
+  }
   std::vector<QRgb> palette;
-  for (const Bucket& b : all) palette.push_back(qRgb(b.r / b.n, b.g / b.n, b.b / b.n));
+  for (const Box& box : boxes) {
+    Bucket sum;
+    for (size_t i = box.begin; i < box.end; ++i) {
+      sum.r += all[i].r, sum.g += all[i].g, sum.b += all[i].b, sum.n += all[i].n;
+    }
+    if (sum.n > 0) palette.push_back(qRgb(sum.r / sum.n, sum.g / sum.n, sum.b / sum.n));
+  }
   if (palette.empty()) palette.push_back(qRgb(0, 0, 0));
   return palette;
 }

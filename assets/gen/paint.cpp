@@ -54,6 +54,16 @@ void FitText(QPainter& p, const QRectF& box, const QString& text, double max_px,
   p.restore();
 }
 
+double FittingSize(const QString& text, const QSizeF& box, double max_px, bool bold,
+                   const QString& family) {
+  double px = max_px;
+  for (; px > 6; px -= 0.5) {
+    const QFontMetricsF m(Font(px, bold, family));
+    if (m.horizontalAdvance(text) <= box.width() && m.height() <= box.height()) break;
+  }
+  return px;
+}
+
 QImage NewImage(int w, int h, const QColor& fill) {
   QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
   img.fill(fill);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 namespace kap::assets {
@@ -19,6 +20,10 @@ QFont Font(double pixel_size, bool bold, const QString& family = "DejaVu Sans");
 void FitText(QPainter& p, const QRectF& box, const QString& text, double max_px, bool bold,
              const QColor& ink, const QColor& shadow = Qt::transparent,
              const QString& family = "DejaVu Sans");
+
+// The largest pixel size up to max_px at which text fits the box on one line.
+double FittingSize(const QString& text, const QSizeF& box, double max_px, bool bold,
+                   const QString& family = "DejaVu Sans");
 
 QImage NewImage(int w, int h, const QColor& fill = Qt::transparent);
 

@@ -1,6 +1,7 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -78,29 +79,36 @@ QImage Emblem(int size, bool update_badge) {
 }
 
 // The splash: white around a shape; the white becomes holes in the window,
-// so the silhouette is drawn without antialiasing to keep its edge clean.
+// so the shape is cut out pixel by pixel (no antialiased, whitish rim).
 QImage Logo() {
-  QImage img = NewImage(600, 200, Qt::white);
-  QPainter p(&img);
   QPainterPath shape;
   shape.addRoundedRect(QRectF(20, 30, 560, 140), 40, 40);
   shape.addEllipse(QPointF(90, 100), 82, 82);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0x1b, 0x5e, 0x20));
-  p.drawPath(shape.simplified());
-  p.setClipPath(shape.simplified());
-  Smooth(p);
-  QLinearGradient g(0, 20, 0, 180);
-  g.setColorAt(0, QColor(0x43, 0xa0, 0x47));
-  g.setColorAt(1, QColor(0x0d, 0x3b, 0x10));
-  p.setBrush(g);
-  p.drawPath(shape.simplified().translated(0, 0));
-  p.setClipping(false);
-  p.drawImage(QRectF(26, 36, 128, 128), Emblem(128, false));
-  FitText(p, QRectF(170, 44, 390, 70), "Kapitalia NEW", 60, true, kGold, QColor(0, 0, 0, 150),
-          "DejaVu Serif");
-  FitText(p, QRectF(170, 112, 390, 40), "экономическая игра для двоих", 24, false, kCream,
-          QColor(0, 0, 0, 150));
+  shape = shape.simplified();
+  QImage art = NewImage(600, 200, QColor(0x1b, 0x5e, 0x20));
+  {
+    QPainter p(&art);
+    Smooth(p);
+    QLinearGradient g(0, 20, 0, 180);
+    g.setColorAt(0, QColor(0x43, 0xa0, 0x47));
+    g.setColorAt(1, QColor(0x0d, 0x3b, 0x10));
+    p.fillRect(art.rect(), g);
+    p.setPen(QPen(kGold, 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+    p.drawImage(QRectF(26, 36, 128, 128), Emblem(128, false));
+    FitText(p, QRectF(170, 44, 390, 70), "Kapitalia NEW", 60, true, kGold, QColor(0, 0, 0, 150),
+            "DejaVu Serif");
+    FitText(p, QRectF(170, 112, 390, 40), "экономическая игра для двоих", 24, false, kCream,
+            QColor(0, 0, 0, 150));
+  }
+  art = art.convertToFormat(QImage::Format_RGB32);
+  QImage img = NewImage(600, 200, Qt::white).convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) {
+      if (shape.contains(QPointF(x + 0.5, y + 0.5))) img.setPixel(x, y, art.pixel(x, y));
+    }
+  }
   return img;
 }
 
@@ -138,7 +146,7 @@ QImage Intro() {
           QColor(0, 0, 0, 170));
   CoinStack(p, QPointF(190, 520), 46, 9);
   CoinStack(p, QPointF(825, 520), 46, 6);
-  Button(p, Rect(kIntroStart), "Начать игру", QColor(0x2e, 0x7d, 0x32));
+  Button(p, Rect(kIntroStart), "Начать игру", QColor(0xe6, 0x7e, 0x00));
   Button(p, Rect(kIntroRecords), "Рекорды", QColor(0x15, 0x65, 0xc0));
   Button(p, Rect(kIntroSettings), "Настройки", QColor(0x6a, 0x1b, 0x9a));
   Button(p, Rect(kIntroWebPage), "Сайт игры", QColor(0xbf, 0x36, 0x0c));
@@ -294,8 +302,18 @@ QImage ActionPicture(const ActionImageSpec& spec, Look look) {
   p.drawRoundedRect(QRectF(3, 2, kActionImageWidth - 6, kActionImageHeight / 2.0 - 2), 6, 6);
   ActionSign(p, spec.action, QRectF(4, 4, 29, 29), ink);
   const QColor shadow = look == Look::Grey ? QColor(255, 255, 255, 160) : QColor(0, 0, 0, 150);
-  FitText(p, QRectF(36, 3, kActionImageWidth - 42, kActionImageHeight - 6), Text(spec.caption), 16,
-          true, ink, shadow);
+  // One letter size for all ten names, so the panel reads evenly.
+  static const double size = [] {
+    double px = 16;
+    for (const ActionImageSpec& a : kActionImages) {
+      px = std::min(
+          px, FittingSize(Text(a.caption), QSizeF(kActionImageWidth - 42, kActionImageHeight - 6),
+                          16, true));
+    }
+    return px;
+  }();
+  FitText(p, QRectF(36, 3, kActionImageWidth - 42, kActionImageHeight - 6), Text(spec.caption),
+          size, true, ink, shadow);
   return img;
 }
 
@@ -477,10 +495,10 @@ QImage Updater() {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 150));
     p.drawRoundedRect(Rect(z), 4, 4);
-    p.setFont(Font(14, true));
+    const QRectF box(z.x + 6, z.y, kUpdaterValueX - z.x - 10, z.height);
+    p.setFont(Font(FittingSize(caption, box.size(), 14, true), true));
     p.setPen(kNavy);
-    p.drawText(QRectF(z.x + 6, z.y, kUpdaterValueX - z.x - 10, z.height),
-               Qt::AlignVCenter | Qt::AlignLeft, caption);
+    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, caption);
   }
   p.setFont(Font(13, true));
   p.drawText(QRectF(20, kUpdaterNotesTop - 4, 455, 18), Qt::AlignLeft | Qt::AlignBottom,

@@ -13,7 +13,8 @@
 
 namespace {
 
-int ContactSheet(const QString& folder, const QString& out, const QString& filter, int zoom) {
+int ContactSheet(const QString& given, const QString& out, const QString& filter, int zoom) {
+  const QString folder = QDir(given).absolutePath();
   using namespace kap::assets;
   QStringList names;
   QDirIterator it(folder, {"*.png", "*.gif", "*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
@@ -30,9 +31,9 @@ int ContactSheet(const QString& folder, const QString& out, const QString& filte
   };
   std::vector<Item> items;
   for (const QString& name : names) {
-    QImageReader reader(QDir(folder).filePath(name));
-    const int frames = reader.imageCount();
-    QImage img = reader.read();
+    const QString path = QDir(folder).filePath(name);
+    const int frames = QImageReader(path).imageCount();
+    QImage img = QImageReader(path).read();
     if (img.isNull()) {
       std::fprintf(stderr, "cannot read %s\n", qPrintable(name));
       return 1;

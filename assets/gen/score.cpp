@@ -12,9 +12,22 @@ namespace {
   throw std::runtime_error("score line " + std::to_string(line) + ": " + what);
 }
 
+// A whole number written in the score.
+int Int(const std::string& s, int line) {
+  size_t used = 0;
+  int v = 0;
+  try {
+    v = std::stoi(s, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != s.size()) Fail(line, "not a number '" + s + "'");
+  return v;
+}
+
 // "C4" = 60, "F#3", "Bb5"; percussion as "n36".
 int Pitch(const std::string& s, int line) {
-  if (s.size() >= 2 && s[0] == 'n') return std::stoi(s.substr(1));
+  if (s.size() >= 2 && s[0] == 'n') return Int(s.substr(1), line);
   static const std::map<char, int> kSteps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
                                              {'G', 7}, {'A', 9}, {'B', 11}};
   const auto step = kSteps.find(s.empty() ? '?' : s[0]);
@@ -23,7 +36,7 @@ int Pitch(const std::string& s, int line) {
   int pitch = step->second;
   for (; i < s.size() && (s[i] == '#' || s[i] == 'b'); ++i) pitch += s[i] == '#' ? 1 : -1;
   if (i >= s.size()) Fail(line, "no octave in '" + s + "'");
-  const int octave = std::stoi(s.substr(i));
+  const int octave = Int(s.substr(i), line);
   pitch += (octave + 1) * 12;
   if (pitch < 0 || pitch > 127) Fail(line, "pitch out of range '" + s + "'");
   return pitch;
@@ -90,7 +103,7 @@ Score ParseScore(const std::string& text) {
   auto play = [&](const std::string& tok, int line) {
     if (tok == "|") return;
     const size_t colon = tok.rfind(':');
-    if (tok.rfind("play", 0) == 0) Fail(line, "'play' inside a pattern");
+    if (tok == "play") Fail(line, "'play' inside a pattern");
     if (colon == std::string::npos) Fail(line, "token without duration '" + tok + "'");
     const long len = Duration(tok.substr(colon + 1), line);
     std::string body = tok.substr(0, colon);
@@ -130,7 +143,7 @@ Score ParseScore(const std::string& text) {
       continue;
     }
     if (w[0] == "tempo" && w.size() == 2) {
-      score.tempo_bpm = std::stoi(w[1]);
+      score.tempo_bpm = Int(w[1], line_no);
       if (score.tempo_bpm < 20 || score.tempo_bpm > 300) Fail(line_no, "tempo out of range");
     } else if (w[0] == "pattern" && w.size() == 2) {
       defining = w[1];
@@ -141,33 +154,42 @@ Score ParseScore(const std::string& text) {
       track->name = w[1];
       velocity = 90;
       for (size_t i = 2; i + 1 < w.size(); i += 2) {
-        const int v = std::stoi(w[i + 1]);
-        if (w[i] == "channel")
+        const int v = Int(w[i + 1], line_no);
+        if (w[i] == "channel") {
           track->channel = v;
-        else if (w[i] == "program")
+        } else if (w[i] == "program") {
           track->program = v;
-        else if (w[i] == "volume")
+        } else if (w[i] == "volume") {
           track->volume = v;
-        else if (w[i] == "pan")
+        } else if (w[i] == "pan") {
           track->pan = v;
-        else if (w[i] == "velocity")
+        } else if (w[i] == "velocity") {
           velocity = v;
-        else
+        } else {
           Fail(line_no, "unknown track setting '" + w[i] + "'");
+        }
         if (v < 0 || v > 127 || (w[i] == "channel" && v > 15)) Fail(line_no, "value out of range");
-      }
-    } else if (w[0] == "play") {
-      if (!track) Fail(line_no, "'play' before any track");
-      if (w.size() < 2 || w.size() > 3) Fail(line_no, "play <pattern> [xN]");
-      const auto p = patterns.find(w[1]);
-      if (p == patterns.end()) Fail(line_no, "unknown pattern '" + w[1] + "'");
-      const int times = w.size() == 3 ? std::stoi(w[2].substr(1)) : 1;
-      for (int i = 0; i < times; ++i) {
-        for (const auto& [tok, l] : p->second) play(tok, l);
       }
     } else {
       if (!track) Fail(line_no, "notes before any track");
-      for (const std::string& tok : w) play(tok, line_no);
+      for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i] != "play") {
+          play(w[i], line_no);
+          continue;
+        }
+        if (i + 1 >= w.size()) Fail(line_no, "play <pattern> [xN]");
+        const auto p = patterns.find(w[++i]);
+        if (p == patterns.end()) Fail(line_no, "unknown pattern '" + w[i] + "'");
+        int times = 1;
+        if (i + 1 < w.size() && w[i + 1].size() > 1 && w[i + 1][0] == 'x') {
+          ++i;
+          times = Int(w[i].substr(1), line_no);
+          if (times < 1 || times > 999) Fail(line_no, "bad repeat count '" + w[i] + "'");
+        }
+        for (int k = 0; k < times; ++k) {
+          for (const auto& [tok, l] : p->second) play(tok, l);
+        }
+      }
     }
   }
   if (!defining.empty()) Fail(line_no, "pattern '" + defining + "' has no end");
