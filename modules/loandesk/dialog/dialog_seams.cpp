@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QMediaDevices>
+#include <QMessageBox>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
+#include <exception>
 
 namespace kap::modules {
 
@@ -34,6 +36,18 @@ void WavePlayer::PlayEffect(std::string_view file) {
   // A new start cuts the same sound still playing, as the game's effects do.
   effect->stop();
   effect->play();
+}
+
+bool RunGuarded(QWidget* parent, const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const std::exception& e) {
+    QMessageBox::critical(parent, QStringLiteral("Kapitalia"), QString::fromUtf8(e.what()));
+  } catch (...) {
+    QMessageBox::critical(parent, QStringLiteral("Kapitalia"), QStringLiteral("unknown error"));
+  }
+  return false;
 }
 
 }  // namespace kap::modules

@@ -11,6 +11,7 @@
 #include "core/seams/sound.h"
 
 class QSoundEffect;
+class QWidget;
 
 namespace kap::modules {
 
@@ -49,5 +50,10 @@ class WavePlayer : public QObject, public SoundOutput {
   int has_output_ = -1;  // asked on the first sound
   std::map<std::string, QSoundEffect*> effects_;
 };
+
+// Runs one handler's work on a model. No exception may cross Qt's event loop,
+// so a failure (a store error) is shown in an error box here and reported as
+// false; the dialog then closes.
+bool RunGuarded(QWidget* parent, const std::function<void()>& action);
 
 }  // namespace kap::modules

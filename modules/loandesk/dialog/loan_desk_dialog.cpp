@@ -128,8 +128,7 @@ void LoanDeskDialog::Build() {
   }
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (refreshing_ || row < 0) return;
-    model_.Select(row);
-    Refresh();
+    Act([this, row] { model_.Select(row); });
   });
 
   confirm_ = MakeButton(this, QString(), "confirm");
@@ -168,14 +167,9 @@ void LoanDeskDialog::Build() {
   pay_part_->setGeometry(141, 212, 120, 32);
   exit_ = MakeButton(repayment_, QStringLiteral("Выход"), "exit");
   exit_->setGeometry(266, 212, 119, 32);
-  connect(pay_all_, &QPushButton::clicked, this, [this] {
-    model_.PayAll();
-    Refresh();
-    FinishIfClosed();
-  });
+  connect(pay_all_, &QPushButton::clicked, this, [this] { Act([this] { model_.PayAll(); }); });
   connect(pay_part_, &QPushButton::clicked, this, [this] {
-    model_.StartPart();
-    Refresh();
+    Act([this] { model_.StartPart(); });
     if (model_.GetView().part_area) field_->setFocus();
   });
   connect(exit_, &QPushButton::clicked, this, [this] { Leave(); });
@@ -232,15 +226,16 @@ bool LoanDeskDialog::InputBlocked() const {
   return !model_.GetView().takes_input;
 }
 
-void LoanDeskDialog::FinishIfClosed() {
-  if (model_.Closed() && isVisible()) done(QDialog::Accepted);
+void LoanDeskDialog::Act(const std::function<void()>& action) {
+  const bool done_well = RunGuarded(this, action);
+  if (!isVisible()) return;  // closed meanwhile, from a wait
+  Refresh();
+  if (!done_well || model_.Closed()) done(done_well ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void LoanDeskDialog::ConfirmOffer() {
   if (model_.RepaymentMode()) return;
-  model_.Confirm();
-  Refresh();
-  FinishIfClosed();
+  Act([this] { model_.Confirm(); });
 }
 
 void LoanDeskDialog::ConfirmPart() {
@@ -248,16 +243,12 @@ void LoanDeskDialog::ConfirmPart() {
   bool number = false;
   const int amount = field_->text().toInt(&number);
   // Text that is no number is refused like any amount below the minimum.
-  model_.ConfirmPart(number ? amount : 0);
-  Refresh();
-  FinishIfClosed();
+  Act([this, number, amount] { model_.ConfirmPart(number ? amount : 0); });
 }
 
 void LoanDeskDialog::Leave() {
   if (!model_.RepaymentMode() || !exit_->isVisible() || !exit_->isEnabled()) return;
-  model_.Exit();
-  Refresh();
-  FinishIfClosed();
+  Act([this] { model_.Exit(); });
 }
 
 void LoanDeskDialog::WriteLastAnswers(GameStore& /*store*/) {
@@ -272,9 +263,7 @@ void LoanDeskDialog::showEvent(QShowEvent* event) {
   // computer's first visible step.
   QTimer::singleShot(0, this, [this] {
     showing_ = true;
-    model_.Show();
-    Refresh();
-    FinishIfClosed();
+    Act([this] { model_.Show(); });
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/seams/sound.h"
@@ -42,8 +43,9 @@ class LoanDeskDialog : public ModuleDialog {
  private:
   void Build();
   void Refresh();
-  // Closes the dialog once the model has closed.
-  void FinishIfClosed();
+  // Runs one press on the model, shows the result and closes the dialog once
+  // the model has closed (or failed).
+  void Act(const std::function<void()>& action);
   void ConfirmOffer();
   void ConfirmPart();
   void Leave();

@@ -23,7 +23,17 @@ using kap::modules::LoanDeskOptions;
 using kap::modules::RunLoanDesk;
 using kap::modules::testing::GameKey;
 using kap::modules::testing::ProgramFolder;
-using kap::modules::testing::WhenModalShown;
+
+// Acts on the module's dialog; a failed check inside closes it, so the
+// entry returns and the failure is reported.
+void WhenModalShown(std::function<void(QWidget*)> act) {
+  kap::modules::testing::WhenModalShown([act = std::move(act)](QWidget* dialog) {
+    act(dialog);
+    if (QTest::currentTestFailed() && dialog->isVisible()) {
+      static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+    }
+  });
+}
 using Values = std::initializer_list<std::pair<const char*, int>>;
 
 void Write(Values values) {
