@@ -88,7 +88,7 @@ StrongboxDialog::StrongboxDialog(QWidget* owner, GameStore& store) : ModuleDialo
   auto* leave =
       new QPushButton(content_ > 0 ? QStringLiteral("Ничего не брать") : QStringLiteral("Закрыть"));
   leave->setObjectName("leave");
-  amount_ = new QSpinBox;
+  amount_ = new QSpinBox(this);  // owned even when the empty box leaves it out of the layout
   amount_->setObjectName("amount");
   amount_->setLocale(QLocale(QLocale::Russian));
   amount_->setGroupSeparatorShown(true);
