@@ -127,12 +127,21 @@ std::optional<fs::path> SlotFilePath(std::string_view name) {
   return fs::path(kSavesFolder) / (std::string(name) + ".sav");
 }
 
-SlotSummary ReadSummary(std::string_view name) {
+SlotSummary ReadSummary(std::string_view name, const std::function<bool(int cell)>& is_firm) {
   SlotSummary s;
   const auto file = SlotFilePath(name);
-  if (!file) return s;
+  if (!file) {
+    s.problem = "недопустимое имя файла";
+    return s;
+  }
+  std::error_code ec;
+  if (!fs::exists(*file, ec)) {
+    s.problem = "файл игры не найден";
+    return s;
+  }
   try {
     const std::vector<std::string> lines = LoadScrambledLines(*file);
+    SlotFile::FromLines(lines, *file, is_firm);
     auto line = [&](int n) {
       return static_cast<std::size_t>(n) <= lines.size() ? lines[static_cast<std::size_t>(n - 1)]
                                                          : std::string("0");
@@ -144,8 +153,9 @@ SlotSummary ReadSummary(std::string_view name) {
     std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", SmallNumber(line(slot::kClock)),
                   SmallNumber(line(slot::kClock + 1)), SmallNumber(line(slot::kClock + 2)));
     s.clock = clock;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     s.readable = false;
+    s.problem = e.what();
   }
   return s;
 }

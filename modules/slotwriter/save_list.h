@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,14 +56,16 @@ std::optional<std::string> NewNameProblem(std::string_view name, const SaveList&
 // a file name (a damaged or foreign list line).
 std::optional<std::filesystem::path> SlotFilePath(std::string_view name);
 
-// What the load dialog shows of a saved game, read from its slot file.
+// What the load dialog shows of a saved game, read from its slot file and
+// checked as the game checks it before loading (`is_firm` tells the firm cells).
 struct SlotSummary {
   bool readable = false;
+  std::string problem;   // why it cannot be loaded
   std::string players;   // "Иван — Компьютер"
   std::string clock;     // game clock "hh:mm:ss"
   std::string capitals;  // "1 200 000 / 950 000" as shown in the game
 };
-SlotSummary ReadSummary(std::string_view name);
+SlotSummary ReadSummary(std::string_view name, const std::function<bool(int cell)>& is_firm);
 
 // Deletes a saved game: its slot file (when the name is a safe one) and its
 // line; the list file goes when the last line does.
