@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 namespace kap {
@@ -60,9 +62,27 @@ GameStore::~GameStore() {
   CloseGameStore();
 }
 
+std::string GameStore::WrongKind(std::string_view name) const {
+  return Quoted("Invalid data type for", name) + " (ключ \"" + current_path_ + "\", хранилище \"" +
+         file_.string() + "\")";
+}
+
 void GameStore::FailFile(const std::string& what, int rc) const {
   // A store that cannot be used is never reset silently: the caller reports it.
   const std::string detail = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  const int primary = rc & 0xFF;
+  if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM) {
+    // Say what is wrong with the place rather than blaming the file.
+    const std::filesystem::path folder =
+        file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    if (::access(folder.c_str(), W_OK) != 0) {
+      throw StoreError("Хранилище игры \"" + file_.string() + "\": папка \"" + folder.string() +
+                       "\" недоступна для записи");
+    }
+    if (::access(file_.c_str(), F_OK) == 0 && ::access(file_.c_str(), R_OK | W_OK) != 0) {
+      throw StoreError("Хранилище игры \"" + file_.string() + "\": нет доступа к файлу");
+    }
+  }
   throw StoreError("Хранилище игры \"" + file_.string() + "\": " + what + " (" + detail + ")");
 }
 
@@ -73,11 +93,6 @@ void GameStore::InitialiseSchema() {
     sqlite3_free(error);
     return rc;
   };
-  int rc = exec("PRAGMA journal_mode=WAL");
-  if (rc != SQLITE_OK) FailFile("файл повреждён или не является хранилищем", rc);
-  rc = exec("PRAGMA synchronous=NORMAL");
-  if (rc != SQLITE_OK) FailFile("файл повреждён или не является хранилищем", rc);
-
   auto scalar = [this](const char* sql, int* out) {
     sqlite3_stmt* st = nullptr;
     int code = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
@@ -91,11 +106,20 @@ void GameStore::InitialiseSchema() {
     sqlite3_finalize(st);
     return code;
   };
-
+  // Identify the file before changing anything in it: a file that is not
+  // ours is reported and left exactly as it was (not even its journal mode).
+  auto use = [&] {
+    int code = exec("PRAGMA journal_mode=WAL");
+    if (code == SQLITE_OK) code = exec("PRAGMA synchronous=NORMAL");
+    if (code != SQLITE_OK) FailFile("не удаётся подготовить хранилище", code);
+  };
   int app_id = 0;
-  rc = scalar("PRAGMA application_id", &app_id);
+  int rc = scalar("PRAGMA application_id", &app_id);
   if (rc != SQLITE_OK) FailFile("файл повреждён или не является хранилищем", rc);
-  if (app_id == kApplicationId) return;
+  if (app_id == kApplicationId) {
+    use();
+    return;
+  }
   if (app_id != 0) FailFile("файл принадлежит другой программе", SQLITE_NOTADB);
 
   rc = exec("BEGIN IMMEDIATE");
@@ -111,6 +135,7 @@ void GameStore::InitialiseSchema() {
   }
   if (app_id == kApplicationId) {  // another participant created it meanwhile
     exec("COMMIT");
+    use();
     return;
   }
   if (tables != 0) {
@@ -128,6 +153,7 @@ void GameStore::InitialiseSchema() {
     exec("ROLLBACK");
     FailFile("не удаётся подготовить хранилище", rc);
   }
+  use();
 }
 
 void GameStore::RequireOpen() const {
@@ -254,8 +280,7 @@ std::int32_t GameStore::ReadInt(std::string_view name) const {
   const int kind = LookUp(name, &st);
   ResetOnExit reset{st};
   if (kind == 0) throw StoreError(Quoted("Failed to get data for", name));
-  if (kind != static_cast<int>(Kind::Integer))
-    throw StoreError(Quoted("Invalid data type for", name));
+  if (kind != static_cast<int>(Kind::Integer)) throw StoreError(WrongKind(name));
   return static_cast<std::int32_t>(sqlite3_column_int64(st, 1));
 }
 
@@ -268,7 +293,7 @@ std::string GameStore::ReadText(std::string_view name) const {
   const int kind = LookUp(name, &st);
   ResetOnExit reset{st};
   if (kind == 0) return {};
-  if (kind != static_cast<int>(Kind::Text)) throw StoreError(Quoted("Invalid data type for", name));
+  if (kind != static_cast<int>(Kind::Text)) throw StoreError(WrongKind(name));
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
   return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 1)))
                          : std::string();
@@ -280,7 +305,7 @@ double GameStore::ReadTimeOfDay(std::string_view name) const {
   ResetOnExit reset{st};
   if (kind == 0) throw StoreError(Quoted("Failed to get data for", name));
   if (kind != static_cast<int>(Kind::Binary) || sqlite3_column_bytes(st, 1) != sizeof(double)) {
-    throw StoreError(Quoted("Invalid data type for", name));
+    throw StoreError(WrongKind(name));
   }
   double time = 0;
   std::memcpy(&time, sqlite3_column_blob(st, 1), sizeof time);

@@ -86,6 +86,7 @@ class GameStore {
   sqlite3_stmt* Prepared(int slot, const char* sql) const;
   void RequireOpen() const;
   [[noreturn]] void FailFile(const std::string& what, int rc) const;
+  std::string WrongKind(std::string_view name) const;
   std::int64_t FindKey(std::int64_t parent, std::string_view name) const;
   std::int64_t CreateKey(std::int64_t parent, std::string_view name);
   // Looks a value up; returns its kind or 0 when missing, leaving the

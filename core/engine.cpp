@@ -5,6 +5,8 @@
 
 #include "core/board.h"
 #include "core/die_face.h"
+#include "persistence/slot_file.h"
+#include "persistence/text_files.h"
 
 namespace kap {
 
@@ -100,6 +102,9 @@ void Engine::ApplySettings(const Settings& settings) {
 }
 
 void Engine::StartUp() {
+  // A write cut short by a kill leaves its temporary file behind; another
+  // copy of the game may be writing one right now, so only old ones go.
+  RemoveStaleTemporaries(kSavesFolder, std::chrono::minutes(10));
   services_.pacing.StartTimer(TimerId::Publication, 100);
   ResetGame();
 }

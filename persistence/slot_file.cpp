@@ -31,7 +31,7 @@ SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesyst
   };
   for (int line = 1; line <= slot::kLineCount; ++line) {
     if (!IsTextLine(line) && !IsWholeNumber(slot_file.Text(line))) {
-      throw damaged(line, "\"" + slot_file.Text(line) + "\" не целое число");
+      throw damaged(line, "\"" + VisibleText(slot_file.Text(line)) + "\" не целое число");
     }
   }
   auto in_range = [&](int line, int lo, int hi) {

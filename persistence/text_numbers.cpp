@@ -15,9 +15,26 @@ bool IsWholeNumber(std::string_view text) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+std::string VisibleText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown.push_back(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown.push_back(kHex[byte >> 4]);
+      shown.push_back(kHex[byte & 0xF]);
+    }
+  }
+  return shown;
+}
+
 std::int32_t ParseWholeNumber(std::string_view text) {
   if (!IsWholeNumber(text)) {
-    throw RuntimeError("'" + std::string(text) + "' is not a valid integer value");
+    throw RuntimeError("'" + VisibleText(text) + "' is not a valid integer value");
   }
   if (text.front() == '+') text.remove_prefix(1);
   std::int32_t value = 0;

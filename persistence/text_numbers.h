@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kap {
@@ -9,5 +10,8 @@ namespace kap {
 // Anything else fails with a RuntimeError naming the text.
 std::int32_t ParseWholeNumber(std::string_view text);
 bool IsWholeNumber(std::string_view text);
+// A text for a message: control characters (a NUL would end the message
+// early, a line break would fake a second line) shown as \xNN.
+std::string VisibleText(std::string_view text);
 
 }  // namespace kap

@@ -70,13 +70,25 @@ TEST_F(SavedGamesTest, ADamagedOrMissingFileLeavesTheRunningBoardExactlyAsItWas)
     const char* value;
     const char* why;
   } damages[] = {
-      {13, "сорок", "line 13"},    // not a number
-      {45, "7", "line 45"},        // cell state outside 0..6
-      {47, "2", "line 47"},        // owner on the surprise cell 5
-      {97, "11", "line 97"},       // shop count outside 0..10
-      {98, "1", "line 98"},        // shops on a cell without shops
-      {14, "43", "line 14"},       // position outside 1..42
-      {140, "дорого", "line 140"}  // a charge label that is not a number
+      {13, "сорок", "line 13"},     // not a number
+      {45, "7", "line 45"},         // cell state outside 0..6
+      {47, "2", "line 47"},         // owner on the surprise cell 5
+      {97, "11", "line 97"},        // shop count outside 0..10
+      {98, "1", "line 98"},         // shops on a cell without shops
+      {14, "43", "line 14"},        // position outside 1..42
+      {140, "дорого", "line 140"},  // a charge label that is not a number
+      // Counters the game cannot hold: they would overflow or break a rule
+      // on the next move, surprise or countdown tick.
+      {9, "2147483000", "token pixel near the 32-bit limit"},
+      {18, "2147483647", "loan laps near the limit"},
+      {208, "2147483647", "guards near the limit"},
+      {15, "99", "police hold"},
+      {20, "7", "loan flag"},
+      {199, "2", "final-phase flag"},
+      {198, "-5", "negative bar maximum"},
+      {21, "43", "loan cell outside the board"},
+      {202, "9", "opponent kind"},
+      {214, "7", "whose turn"},
   };
   for (const auto& damage : damages) {
     auto lines = good;
@@ -95,6 +107,58 @@ TEST_F(SavedGamesTest, ADamagedOrMissingFileLeavesTheRunningBoardExactlyAsItWas)
   Load("missing.sav");
   EXPECT_EQ(game_.GetEngine().State(), state_before);
   EXPECT_NE(LastBox().find("saves/missing.sav"), std::string::npos) << LastBox();
+}
+
+TEST_F(SavedGamesTest, AGameTheRulesCannotReachIsRefusedWhole) {
+  Save("good");
+  const auto good = LoadScrambledLines("saves/good.sav");
+  game_.GetGame().ClickFinish();
+  const struct {
+    std::vector<std::pair<int, const char*>> lines;
+    const char* why;
+  } cases[] = {
+      {{{9, "100"}}, "token 1 drawn away from its cell"},
+      {{{29, "5"}}, "firms bought against firms owned"},
+      {{{140, "1"}}, "charge label against the charge"},
+      {{{48, "1"}}, "frame of a firm owned without its purchase counted"},
+  };
+  for (const auto& c : cases) {
+    auto lines = good;
+    for (const auto& [line, value] : c.lines) lines[line - 1] = value;
+    SaveScrambledLines("saves/bad.sav", lines);
+    const GameState state_before = game_.GetEngine().State();
+    const DisplayModel display_before = game_.GetEngine().Display();
+    const GameStore& store = game_.GetEngine().Store();
+    const int cash_in_store = store.ReadInt("NAL1");
+    Load("bad.sav");
+    EXPECT_EQ(game_.GetEngine().State(), state_before) << c.why;
+    EXPECT_EQ(game_.GetEngine().Display(), display_before) << c.why;
+    EXPECT_EQ(store.ReadInt("NAL1"), cash_in_store) << c.why << ": no store write either";
+    EXPECT_NE(LastBox().find("повреждена"), std::string::npos) << c.why << ": " << LastBox();
+  }
+  // A missing line reads 0; where 0 makes an impossible game the file is
+  // refused like a wrong one (here the final bar's maximum).
+  auto lines = good;
+  lines.resize(197);
+  SaveScrambledLines("saves/short.sav", lines);
+  Load("short.sav");
+  EXPECT_NE(LastBox().find("строка 198"), std::string::npos) << LastBox();
+}
+
+TEST_F(SavedGamesTest, NamesCannotForgeLinesOfTheFiles) {
+  // From the new-game dialog: control characters go at that boundary.
+  game_.GetGame().ClickFinish();
+  game_.modules->QueueAnswer(ModuleId::NewGameBox, {{"Computer", 0},
+                                                    {"Mon1", std::string("Ан\r\nна\t")},
+                                                    {"Mon2", std::string("Бен\n2147483647")},
+                                                    {"Dice", 0}});
+  game_.GetGame().ClickStart();
+  EXPECT_EQ(game_.GetEngine().Display().players[1].name, "Анна");
+  EXPECT_EQ(game_.GetEngine().Display().players[2].name, "Бен2147483647");
+  // And every writer of a line file refuses a line holding a break.
+  SaveScrambledLines("saves/lines.sav", {"one", "two"});
+  EXPECT_THROW(SaveScrambledLines("saves/lines.sav", {"one", "t\nwo"}), FileError);
+  EXPECT_EQ(LoadScrambledLines("saves/lines.sav"), (std::vector<std::string>{"one", "two"}));
 }
 
 TEST_F(SavedGamesTest, UnsafeNamesFromTheStoreAreRefusedAndNothingIsWritten) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <fstream>
@@ -70,10 +71,15 @@ TEST_F(StoreTest, MissingAndMistypedValuesFailWithTheRegistryMessages) {
   EXPECT_EQ(ErrorOf([&] { store.ReadFlag("Casino"); }), "Failed to get data for 'Casino'");
   EXPECT_EQ(ErrorOf([&] { store.ReadTimeOfDay("FinishGame"); }),
             "Failed to get data for 'FinishGame'");
-  EXPECT_EQ(ErrorOf([&] { store.ReadInt("Mon1"); }), "Invalid data type for 'Mon1'");
-  EXPECT_EQ(ErrorOf([&] { store.ReadText("NAL1"); }), "Invalid data type for 'NAL1'");
-  EXPECT_EQ(ErrorOf([&] { store.ReadInt("StartGame"); }), "Invalid data type for 'StartGame'");
-  EXPECT_EQ(ErrorOf([&] { store.ReadTimeOfDay("NAL1"); }), "Invalid data type for 'NAL1'");
+  // A value of the wrong kind also names where it lives.
+  const std::string where =
+      " (ключ \"SYSTEM\\CurrentControlSet\\Control\\Kapitalia\", хранилище \"" +
+      std::string(kStoreFileName) + "\")";
+  EXPECT_EQ(ErrorOf([&] { store.ReadInt("Mon1"); }), "Invalid data type for 'Mon1'" + where);
+  EXPECT_EQ(ErrorOf([&] { store.ReadText("NAL1"); }), "Invalid data type for 'NAL1'" + where);
+  EXPECT_EQ(ErrorOf([&] { store.ReadInt("StartGame"); }),
+            "Invalid data type for 'StartGame'" + where);
+  EXPECT_EQ(ErrorOf([&] { store.ReadTimeOfDay("NAL1"); }), "Invalid data type for 'NAL1'" + where);
   EXPECT_EQ(store.ReadText("Mon2"), "") << "a missing text reads as empty";
   EXPECT_FALSE(store.HasValue("Mon2"));
 
@@ -191,11 +197,29 @@ TEST_F(StoreTest, AnUnusableFileIsReportedByNameAndLeftAlone) {
   ASSERT_EQ(sqlite3_open("foreign.db", &foreign), SQLITE_OK);
   sqlite3_exec(foreign, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
   sqlite3_close(foreign);
-  EXPECT_NE(ErrorOf([] { GameStore store("foreign.db"); }).find("foreign.db"), std::string::npos);
+  auto bytes_of = [](const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes_of("foreign.db");
+  EXPECT_NE(ErrorOf([] { GameStore store("foreign.db"); }).find("другой программе"),
+            std::string::npos);
+  EXPECT_EQ(bytes_of("foreign.db"), before) << "not even switched to WAL";
+  EXPECT_FALSE(std::filesystem::exists("foreign.db-wal"));
 
   // A folder where the file should be.
   std::filesystem::create_directory("folder.db");
   EXPECT_NE(ErrorOf([] { GameStore store("folder.db"); }).find("folder.db"), std::string::npos);
+}
+
+TEST_F(StoreTest, AFolderThatCannotBeWrittenIsNamedAsSuch) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  std::filesystem::create_directory("locked");
+  std::filesystem::permissions(
+      "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const std::string error = ErrorOf([] { GameStore store("locked/kapitalia-store.db"); });
+  std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
+  EXPECT_NE(error.find("недоступна для записи"), std::string::npos) << error;
 }
 
 TEST_F(StoreTest, AStoreDamagedAfterOpeningReportsTheFile) {
