@@ -19,7 +19,7 @@ namespace kap::modules {
 namespace {
 
 constexpr QSize kSize{863, 503};
-constexpr QSize kCard{80, 112};
+constexpr QSize kCard{82, 111};  // the 71 x 96 pictures, enlarged
 constexpr int kFirstPlaceX = 160;
 constexpr int kPlaceStep = 100;  // the stand button moves this far per card
 constexpr int kRowY[2] = {44, 334};
@@ -153,8 +153,10 @@ void CardRoomDialog::Build() {
     label->setObjectName(QStringLiteral("rowCaption"));
     label->setGeometry(x, y, 300, 20);
   };
-  caption(QStringLiteral("ИГРОК"), kFirstPlaceX, kRowY[0] - 26);
-  caption(QStringLiteral("КАЗИНО"), kFirstPlaceX, kRowY[1] - 26);
+  if (table_.isNull()) {  // the table picture names its rows itself
+    caption(QStringLiteral("ИГРОК"), kFirstPlaceX, kRowY[0] - 26);
+    caption(QStringLiteral("КАЗИНО"), kFirstPlaceX, kRowY[1] - 26);
+  }
   caption(QStringLiteral("Колода"), 40, 166);
 
   for (int row = 0; row < 2; ++row) {
@@ -192,7 +194,9 @@ void CardRoomDialog::Build() {
   banner_ = new QLabel(this);
   banner_->setObjectName(QStringLiteral("banner"));
   banner_->setAlignment(Qt::AlignCenter);
-  banner_->setGeometry(0, kRowY[1] - 14, kSize.width(), kCard.height() + 28);
+  // The strip's left part carries its own word; the amount goes over the rest.
+  banner_->setGeometry(0, kRowY[1] - 4, kSize.width(), 120);
+  banner_->setContentsMargins(240, 0, 0, 0);
   const QString banner_file =
       QDir::current().absoluteFilePath(QStringLiteral("imgs/cards/banner.png"));
   const QString banner_fill = QFileInfo::exists(banner_file)

@@ -20,7 +20,12 @@ namespace {
 using kap::modules::CardRoomOptions;
 using kap::modules::RunCardRoom;
 using kap::modules::testing::GameKey;
-using kap::modules::testing::ProgramFolder;
+
+// A private program folder that sees the built pictures.
+class ProgramFolder : public kap::modules::testing::ProgramFolder {
+ public:
+  ProgramFolder() { QFile::link(QStringLiteral(KAP_PROGRAM_DIR "/imgs"), Path() + "/imgs"); }
+};
 
 // Acts on the module's dialog once `ready` holds for it. The room's pauses
 // run local event loops, so acting earlier would act in the middle of the
