@@ -14,6 +14,7 @@ PACKAGES="
   libfluidsynth-dev timgm6mb-soundfont libasound2-dev libpulse-dev
   fonts-dejavu-core
   libgif-dev espeak-ng
+  desktop-file-utils appstream lintian
 "
 
 missing=""
