@@ -114,25 +114,48 @@ bool FluidMusic::Load() {
   }
   if (options_.audio_driver) {
     std::string reasons;
-    for (const char* driver : {"pulseaudio", "alsa"}) {
-      fluid_settings_setstr(settings_, "audio.driver", driver);
-      driver_ = new_fluid_audio_driver(settings_, synth_);
-      if (driver_ != nullptr) break;
-      reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + TakeLastError();
-    }
-    if (driver_ == nullptr) return fail("no audio output (" + reasons + ")");
+    if (!OpenDriver(&reasons)) return fail("no audio output (" + reasons + ")");
   }
   return true;
+}
+
+bool FluidMusic::OpenDriver(std::string* reasons) {
+  for (const char* driver : {"pulseaudio", "alsa"}) {
+    fluid_settings_setstr(settings_, "audio.driver", driver);
+    driver_ = new_fluid_audio_driver(settings_, synth_);
+    if (driver_ != nullptr) return true;
+    *reasons += std::string(reasons->empty() ? "" : "; ") + driver + ": " + TakeLastError();
+  }
+  return false;
+}
+
+void FluidMusic::CloseDriver() {
+  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+  driver_ = nullptr;
+}
+
+void FluidMusic::Resume() {
+  // The driver closed at the pause comes back first: the player only moves
+  // while the synthesiser is rendered.
+  if (options_.audio_driver && driver_ == nullptr) {
+    std::string reasons;
+    if (!OpenDriver(&reasons) && !driver_lost_) {
+      driver_lost_ = true;
+      options_.log("music: the audio output did not open again (" + reasons +
+                   "); the music switch works without sound");
+    }
+  }
+  fluid_player_play(player_);
+  state_ = State::Playing;
 }
 
 void FluidMusic::Unload() {
   // The driver's thread renders the synthesiser and runs the player: it
   // goes first.
-  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+  CloseDriver();
   if (player_ != nullptr) delete_fluid_player(player_);
   if (synth_ != nullptr) delete_fluid_synth(synth_);
   if (settings_ != nullptr) delete_fluid_settings(settings_);
-  driver_ = nullptr;
   player_ = nullptr;
   synth_ = nullptr;
   settings_ = nullptr;
@@ -142,8 +165,7 @@ void FluidMusic::Play() {
   if (!tried_) Load();
   if (player_ == nullptr) return;
   if (fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING) return;
-  fluid_player_play(player_);
-  state_ = State::Playing;
+  Resume();
 }
 
 void FluidMusic::PauseOrResume() {
@@ -153,10 +175,12 @@ void FluidMusic::PauseOrResume() {
     fluid_player_stop(player_);
     fluid_player_join(player_);
     fluid_synth_all_sounds_off(synth_, -1);
+    // A paused synthesiser would still render silence and reverb tails,
+    // a few per cent of a core: the driver closes until the music resumes.
+    CloseDriver();
     state_ = State::Paused;
   } else if (state_ == State::Paused) {
-    fluid_player_play(player_);
-    state_ = State::Playing;
+    Resume();
   }
 }
 
@@ -186,7 +210,7 @@ bool FluidMusic::AtEnd() const {
 }
 
 void FluidMusic::Render(std::span<std::int16_t> stereo) {
-  if (synth_ == nullptr || driver_ != nullptr) {
+  if (synth_ == nullptr || options_.audio_driver) {
     std::fill(stereo.begin(), stereo.end(), std::int16_t{0});
     return;
   }

@@ -111,9 +111,13 @@ class FluidMusic : public MusicTrack {
   enum class State { Idle, Playing, Paused };
   bool Load();  // first Play only
   void Unload();
+  bool OpenDriver(std::string* reasons);
+  void CloseDriver();
+  void Resume();
 
   Options options_;
   bool tried_ = false;
+  bool driver_lost_ = false;
   State state_ = State::Idle;
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
