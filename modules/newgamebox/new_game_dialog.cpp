@@ -6,20 +6,49 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <random>
 
 namespace kap::newgamebox {
 
 namespace {
 
-constexpr QSize kSize(430, 360);
+constexpr QSize kSize(440, 380);
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
+}
+
+// The two players' tokens in their board colours with a die between them,
+// drawn here rather than shipped.
+QPixmap PlayersPicture() {
+  QPixmap picture(120, 40);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  const auto token = [&p](QPointF at, QColor colour) {
+    QRadialGradient shine(at - QPointF(4, 4), 18);
+    shine.setColorAt(0, colour.lighter(160));
+    shine.setColorAt(1, colour.darker(130));
+    p.setPen(QPen(colour.darker(200), 1.5));
+    p.setBrush(shine);
+    p.drawEllipse(at, 15, 15);
+  };
+  token(QPointF(18, 20), QColor(0, 200, 0));
+  token(QPointF(102, 20), QColor(220, 0, 0));
+  p.setPen(QPen(QColor(60, 60, 60), 1.5));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(46, 6, 28, 28), 5, 5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  for (QPointF pip : {QPointF(53, 13), QPointF(60, 20), QPointF(67, 27)})
+    p.drawEllipse(pip, 2.6, 2.6);
+  return picture;
 }
 
 class ClockToss : public Randomness {
@@ -45,7 +74,14 @@ NewGameDialog::NewGameDialog(QWidget* owner, GameStore& store, Randomness& toss)
   big.setPointSize(big.pointSize() + 6);
   big.setBold(true);
   title->setFont(big);
-  title->setAlignment(Qt::AlignCenter);
+  auto* picture = new QLabel;
+  picture->setPixmap(PlayersPicture());
+  auto* head = new QHBoxLayout;
+  head->addStretch();
+  head->addWidget(picture);
+  head->addSpacing(12);
+  head->addWidget(title);
+  head->addStretch();
 
   auto* players = new QGroupBox(QStringLiteral("Игроки"));
   name1_ = new QLineEdit(Q(last_.name1));
@@ -88,7 +124,7 @@ NewGameDialog::NewGameDialog(QWidget* owner, GameStore& store, Randomness& toss)
   message_ = new QLabel;
   message_->setObjectName("message");
   message_->setWordWrap(true);
-  message_->setMinimumHeight(36);
+  message_->setMinimumHeight(48);
 
   start_ = new QPushButton(QStringLiteral("Начать игру"));
   start_->setObjectName("start");
@@ -102,7 +138,7 @@ NewGameDialog::NewGameDialog(QWidget* owner, GameStore& store, Randomness& toss)
   buttons->addWidget(cancel_);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(title);
+  layout->addLayout(head);
   layout->addWidget(players);
   layout->addWidget(first);
   layout->addWidget(message_);
@@ -153,13 +189,26 @@ void NewGameDialog::Start() {
     accept();
     return;
   }
-  // Show who won the toss for a moment before the game starts.
+  // The toss: the two names flicker for a moment, then the winner stays on
+  // screen briefly before the game starts.
   start_->setEnabled(false);
   cancel_->setEnabled(false);
-  message_->setStyleSheet("color: #005000; font-weight: bold;");
-  message_->setText(QStringLiteral("Жребий брошен: первым ходит %1!")
-                        .arg(Q(dice_ != 0 ? chosen_.name2 : chosen_.name1)));
-  QTimer::singleShot(kTossShowMs, this, &QDialog::accept);
+  message_->setStyleSheet("color: #005000; font-weight: bold; font-size: 12pt;");
+  auto* flips = new QTimer(this);
+  auto flip = std::make_shared<int>(0);
+  connect(flips, &QTimer::timeout, this, [this, flips, flip] {
+    if (++*flip < kTossFlips) {
+      message_->setText(
+          QStringLiteral("Жребий… %1").arg(Q(*flip % 2 != 0 ? chosen_.name2 : chosen_.name1)));
+      return;
+    }
+    flips->stop();
+    message_->setText(QStringLiteral("Жребий брошен: первым ходит %1!")
+                          .arg(Q(dice_ != 0 ? chosen_.name2 : chosen_.name1)));
+    QTimer::singleShot(kTossShowMs, this, &QDialog::accept);
+  });
+  message_->setText(QStringLiteral("Жребий… %1").arg(Q(chosen_.name1)));
+  flips->start(kTossFlipMs);
 }
 
 void NewGameDialog::WriteLastAnswers(GameStore& store) {

@@ -24,6 +24,8 @@ class NewGameDialog : public modules::ModuleDialog {
 
   // How long the toss's result stays on screen before the dialog closes.
   static constexpr int kTossShowMs = 1200;
+  static constexpr int kTossFlips = 10;
+  static constexpr int kTossFlipMs = 90;
 
  protected:
   void WriteLastAnswers(GameStore& store) override;

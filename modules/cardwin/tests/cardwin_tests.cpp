@@ -39,9 +39,12 @@ void TypeStake(QWidget* d, const QString& digits) {
 // dialog still open after a while is closed so a failing case cannot hang.
 void Call(std::function<void(QWidget*)> act) {
   if (act) WhenModalShown(std::move(act));
-  QTimer::singleShot(8000, [] {
+  QTimer guard;  // stops with this call, so it cannot close a later case's dialog
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });
+  guard.start(8000);
   Run(0);
 }
 

@@ -57,9 +57,12 @@ void ClickRadio(QRadioButton* button) {
 // closed after a while so a failing case cannot hang.
 void Call(std::function<void(QWidget*)> act, int toss = 0) {
   WhenModalShown(std::move(act));
-  QTimer::singleShot(8000, [] {
+  QTimer guard;  // stops with this call, so it cannot close a later case's dialog
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });
+  guard.start(8000);
   FixedToss fixed(toss);
   Run(0, fixed);
 }
@@ -197,9 +200,11 @@ class NewGameBoxTest : public QObject {
           SetText(d, "name1", QStringLiteral("Юля"));
           Child<QRadioButton>(d, "toss")->setChecked(true);
           QTest::mouseClick(Child<QPushButton>(d, "start"), Qt::LeftButton);
-          shown = Child<QLabel>(d, "message")->text();
-          Snapshot(d, "newgamebox_toss");
           QVERIFY(d->isVisible());  // stays a moment to show the toss
+          auto* message = Child<QLabel>(d, "message");
+          QVERIFY(QTest::qWaitFor([message] { return message->text().contains("брошен"); }));
+          shown = message->text();
+          Snapshot(d, "newgamebox_toss");
         },
         /*toss=*/1);
     QVERIFY(shown.contains(QStringLiteral("Компьютер")));

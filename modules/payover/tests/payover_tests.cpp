@@ -36,9 +36,12 @@ void Visit(int gamer, bool computer, int cash, int total = 0) {
 
 void Call(std::function<void(QWidget*)> act) {
   if (act) WhenModalShown(std::move(act));
-  QTimer::singleShot(8000, [] {
+  QTimer guard;  // stops with this call, so it cannot close a later case's dialog
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });
+  guard.start(8000);
   Run(0);
 }
 

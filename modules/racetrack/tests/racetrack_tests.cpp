@@ -33,9 +33,12 @@ void Visit(int gamer, bool computer, int cash) {
 
 void Call(unsigned seed, std::function<void(QWidget*)> act) {
   if (act) WhenModalShown(std::move(act));
-  QTimer::singleShot(15000, [] {
+  QTimer guard;  // stops with this call, so it cannot close a later case's dialog
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });
+  guard.start(15000);
   SeededDraws draws(seed);
   Run(0, draws);
 }
