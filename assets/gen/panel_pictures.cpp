@@ -82,6 +82,7 @@ QImage Emblem(int size, bool update_badge) {
 // so the shape is cut out pixel by pixel (no antialiased, whitish rim).
 QImage Logo() {
   QPainterPath shape;
+  shape.setFillRule(Qt::WindingFill);  // the union, not the overlap's hole
   shape.addRoundedRect(QRectF(20, 30, 560, 140), 40, 40);
   shape.addEllipse(QPointF(90, 100), 82, 82);
   shape = shape.simplified();

@@ -190,6 +190,13 @@ TEST(Pictures, SplashLogoIsPureWhiteOutsideACleanEdgedShape) {
   EXPECT_GT(shape, 600 * 200 / 3);
   EXPECT_GT(edge, 1000);
   EXPECT_EQ(fringe, 0);
+  // One solid shape: each row of the window is a single run of pixels, so
+  // the shaped window has neither holes nor bites.
+  for (int y = 0; y < 200; ++y) {
+    int runs = 0;
+    for (int x = 0; x < 600; ++x) runs += !white(x, y) && (x == 0 || white(x - 1, y));
+    EXPECT_LE(runs, 1) << "row " << y;
+  }
 }
 
 TEST(Pictures, ActionPicturesShowTheirState) {
