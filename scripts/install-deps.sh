@@ -9,6 +9,7 @@ PACKAGES="
   libsodium-dev minisign
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
   xvfb xauth x11-xserver-utils libx11-dev libxrandr-dev
   libfluidsynth-dev timgm6mb-soundfont libasound2-dev libpulse-dev
