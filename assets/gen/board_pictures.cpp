@@ -122,25 +122,6 @@ void Motif(QPainter& p, int group, const GroupStyle& s, const QRectF& r) {
   p.restore();
 }
 
-QImage FirmLogo(int cell) {
-  const CellInfo& info = Cell(cell);
-  const GroupStyle& s = StyleOfGroup(info.group);
-  QImage img = NewImage(64, 45);
-  QPainter p(&img);
-  Smooth(p);
-  QLinearGradient g(0, 0, 0, 45);
-  g.setColorAt(0, s.base.lighter(115));
-  g.setColorAt(1, s.dark);
-  p.setPen(QPen(s.dark.darker(130), 1));
-  p.setBrush(g);
-  p.drawRoundedRect(QRectF(0.5, 0.5, 63, 44), 5, 5);
-  Motif(p, info.group, s, QRectF(2, 2, 60, 41));
-  const QString name =
-      QString::fromUtf8(info.panel_name.data(), static_cast<qsizetype>(info.panel_name.size()));
-  FitText(p, QRectF(3, 4, 58, 37), name, 17, true, s.ink, QColor(0, 0, 0, 120));
-  return img;
-}
-
 // ---- special cells: 64 x 64, eight frames ---------------------------------
 // The window lays its own things over these pictures: a bank's bonus over the
 // lowest 17 rows, the strongbox over the middle of the lower half, the two
@@ -544,6 +525,25 @@ QImage LotteryHidden() {
 }
 
 }  // namespace
+
+QImage FirmLogo(int cell) {
+  const CellInfo& info = Cell(cell);
+  const GroupStyle& s = StyleOfGroup(info.group);
+  QImage img = NewImage(64, 45);
+  QPainter p(&img);
+  Smooth(p);
+  QLinearGradient g(0, 0, 0, 45);
+  g.setColorAt(0, s.base.lighter(115));
+  g.setColorAt(1, s.dark);
+  p.setPen(QPen(s.dark.darker(130), 1));
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 63, 44), 5, 5);
+  Motif(p, info.group, s, QRectF(2, 2, 60, 41));
+  const QString name =
+      QString::fromUtf8(info.panel_name.data(), static_cast<qsizetype>(info.panel_name.size()));
+  FitText(p, QRectF(3, 4, 58, 37), name, 17, true, s.ink, QColor(0, 0, 0, 120));
+  return img;
+}
 
 void DrawBoardPictures(Sink& sink) {
   for (int cell : FirmCells()) sink.Png("firm_" + Two(cell) + ".png", FirmLogo(cell));

@@ -116,12 +116,12 @@ QImage Card(const QString& rank, int value, char suit) {
     DrawSuit(p, suit, QPointF(9, 21), 9);
     p.restore();
   }
-  const QRectF field(17, 10, kCardWidth - 34, kCardHeight - 20);
+  const QRectF field(19, 9, kCardWidth - 38, kCardHeight - 18);
   if (value >= 2 && value <= 10) {
     for (auto [col, row] : PipLayout(value)) {
-      const QPointF at(field.left() + field.width() * (0.12 + 0.38 * col),
-                       field.top() + field.height() * (0.08 + row * 0.14));
-      DrawSuit(p, suit, at, 12, row > 3);
+      const QPointF at(field.left() + field.width() * (0.14 + 0.36 * col),
+                       field.top() + field.height() * (0.09 + row * 0.137));
+      DrawSuit(p, suit, at, 10.5, row > 3);
     }
   } else if (value == 1) {
     DrawSuit(p, suit, field.center(), 30);

@@ -145,6 +145,11 @@ QImage Intro() {
   FitText(p, QRectF(100, 170, 815, 40),
           "Покупайте фирмы, стройте филиалы и магазины, станьте монополистом!", 22, false, kCream,
           QColor(0, 0, 0, 170));
+  // One firm of every group, as on the board.
+  for (int g = 1; g <= kGroupCount; ++g) {
+    const int firm = GroupCells(g)[0];
+    p.drawImage(QPointF(133 + (g - 1) * 76, 228), FirmLogo(firm));
+  }
   CoinStack(p, QPointF(190, 520), 46, 9);
   CoinStack(p, QPointF(825, 520), 46, 6);
   Button(p, Rect(kIntroStart), "Начать игру", QColor(0xe6, 0x7e, 0x00));

@@ -24,6 +24,9 @@ class Sink {
   std::vector<QString> written_;
 };
 
+// A firm's logo (64 x 45), also shown on the intro panel.
+QImage FirmLogo(int cell);
+
 void DrawBoardPictures(Sink& sink);  // firms, special cells, marks, dice, tokens
 void DrawPanelPictures(Sink& sink);  // splash, intro, result, actions, buttons, boxes, icons
 void DrawCardPictures(Sink& sink);   // the card room
