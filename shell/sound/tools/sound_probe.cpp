@@ -134,6 +134,15 @@ void Spin(int ms) {
   }
 }
 
+long RssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
 int Latency(const std::string& kind, int trials) {
   Listener listener;
   if (!listener.Open()) {
@@ -154,6 +163,7 @@ int Latency(const std::string& kind, int trials) {
     qt = std::make_unique<QSoundEffect>();
     qt->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
   }
+  const long before = RssKb();
   Spin(1000);  // devices open, the effect loads
   std::vector<double> found;
   for (int i = 0; i < trials; ++i) {
@@ -161,12 +171,15 @@ int Latency(const std::string& kind, int trials) {
     if (own) {
       own->Start(clip);
     } else {
+      qt->stop();  // as a caller that cuts the previous sound would
       qt->play();
     }
     const double ms = listener.Wait(1000);
     if (ms >= 0) found.push_back(ms);
     Spin(400);
   }
+  std::printf("%s: memory %+ld kB after opening the output and playing\n", kind.c_str(),
+              RssKb() - before);
   if (found.empty()) {
     std::printf("%s: nothing heard in %d trials\n", kind.c_str(), trials);
     return 1;
@@ -177,15 +190,6 @@ int Latency(const std::string& kind, int trials) {
       kind.c_str(), found[found.size() / 2], found.front(), found[found.size() * 9 / 10],
       found.back(), found.size(), trials);
   return 0;
-}
-
-long RssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
 }
 
 double CpuSeconds() {
