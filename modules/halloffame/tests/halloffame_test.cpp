@@ -3,6 +3,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/halloffame/hall.h"
 #include "persistence/scrambler.h"
@@ -38,6 +39,12 @@ void Grab(QWidget* w, const char* name) {
 class HallOfFameTest : public QObject {
   Q_OBJECT
  private slots:
+  void bindsByOrdinal() {
+    const ModuleSpec& spec = SpecOf(ModuleId::HallOfFame);
+    const BoundModules bound = BoundModules::Bind(KAP_PROGRAM_DIR, {&spec, 1});
+    QVERIFY(bound.IsBound(ModuleId::HallOfFame));
+  }
+
   void newestRow() {
     const struct {
       const char* date;

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/scoresend/submission.h"
 
@@ -70,6 +71,12 @@ void Grab(QWidget* w, const char* name) {
 class ScoreSendTest : public QObject {
   Q_OBJECT
  private slots:
+  void bindsByOrdinal() {
+    const ModuleSpec& spec = SpecOf(ModuleId::ScoreSend);
+    const BoundModules bound = BoundModules::Bind(KAP_PROGRAM_DIR, {&spec, 1});
+    QVERIFY(bound.IsBound(ModuleId::ScoreSend));
+  }
+
   void submissionRules() {
     const struct {
       Submission s;

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/setupbox/preferences.h"
 
@@ -51,6 +52,12 @@ int UserToolsInt(GameStore& s, const char* name) {
 class SetupBoxTest : public QObject {
   Q_OBJECT
  private slots:
+  void bindsByOrdinal() {
+    const ModuleSpec& spec = SpecOf(ModuleId::SetupBox);
+    const BoundModules bound = BoundModules::Bind(KAP_PROGRAM_DIR, {&spec, 1});
+    QVERIFY(bound.IsBound(ModuleId::SetupBox));
+  }
+
   void addressRules() {
     const struct {
       const char* url;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/slotwriter/save_list.h"
 #include "persistence/scrambler.h"
@@ -60,6 +61,12 @@ void Grab(QWidget* w, const char* name) {
 class SlotPickerTest : public QObject {
   Q_OBJECT
  private slots:
+  void bindsByOrdinal() {
+    const ModuleSpec& spec = SpecOf(ModuleId::SlotPicker);
+    const BoundModules bound = BoundModules::Bind(KAP_PROGRAM_DIR, {&spec, 1});
+    QVERIFY(bound.IsBound(ModuleId::SlotPicker));
+  }
+
   void loadsChosenGame() {
     ProgramFolder folder;
     GameKey key;

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/slotwriter/save_list.h"
 #include "persistence/text_files.h"
@@ -40,6 +41,12 @@ void TypeAndSave(QWidget* dlg, const QString& name, Typed& out) {
 class SlotWriterTest : public QObject {
   Q_OBJECT
  private slots:
+  void bindsByOrdinal() {
+    const ModuleSpec& spec = SpecOf(ModuleId::SlotWriter);
+    const BoundModules bound = BoundModules::Bind(KAP_PROGRAM_DIR, {&spec, 1});
+    QVERIFY(bound.IsBound(ModuleId::SlotWriter));
+  }
+
   void nameRules() {
     const SaveList two = SaveList::FromLines({"Игра 1\t01.01.2026 10:00", "Вторая"});
     const SaveList three = SaveList::FromLines({"a", "b", "c"});

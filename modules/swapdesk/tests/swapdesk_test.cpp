@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "bridge/module_abi.h"
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/swapdesk/swap_rule.h"
 
@@ -37,6 +38,12 @@ void Grab(QWidget* w, const char* name) {
 class SwapDeskTest : public QObject {
   Q_OBJECT
  private slots:
+  void bindsByOrdinal() {
+    const ModuleSpec& spec = SpecOf(ModuleId::SwapDesk);
+    const BoundModules bound = BoundModules::Bind(KAP_PROGRAM_DIR, {&spec, 1});
+    QVERIFY(bound.IsBound(ModuleId::SwapDesk));
+  }
+
   void settlementRule() {
     struct Case {
       std::int64_t p1, p2, cash1, cash2;
