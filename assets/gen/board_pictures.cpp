@@ -378,7 +378,7 @@ QImage LotteryFrame(int f) {
       {0xe5, 0x39, 0x35}, {0x1e, 0x88, 0xe5}, {0x43, 0xa0, 0x47}, {0x8e, 0x24, 0xaa}};
   for (int i = 0; i < 4; ++i) {
     const double phase = f * 2 * kPi / kCellFrames + i * kPi / 2;
-    const double y = 28 - 7 * std::max(0.0, std::sin(phase));
+    const double y = 26 - 7 * std::max(0.0, std::sin(phase));
     p.setPen(QPen(kBalls[i].darker(150), 1));
     p.setBrush(kBalls[i]);
     p.drawEllipse(QPointF(11 + i * 14, y), 5.5, 5.5);

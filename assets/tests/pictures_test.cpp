@@ -150,6 +150,23 @@ TEST(Pictures, AnimationsMoveAndHaveTheirStillFrame) {
   for (const char* name : {"branch.gif", "cell_18.gif"}) EXPECT_GE(Frames(name).size(), 8u) << name;
 }
 
+// The window lays its own things over parts of some cells (the bank bonus,
+// the strongbox, the lottery dice): those parts hold still.
+TEST(Pictures, CellAnimationsKeepClearOfWhatTheWindowLaysOver) {
+  const std::pair<const char*, QRect> covered[] = {
+      {"cell_09.gif", {0, 47, 64, 17}}, {"cell_22.gif", {0, 47, 64, 17}},
+      {"cell_31.gif", {0, 47, 64, 17}}, {"cell_18.gif", {16, 27, 32, 32}},
+      {"cell_39.gif", {0, 33, 64, 31}},
+  };
+  for (const auto& [name, area] : covered) {
+    const std::vector<QImage> frames = Frames(name);
+    ASSERT_FALSE(frames.empty()) << name;
+    for (size_t i = 1; i < frames.size(); ++i) {
+      EXPECT_EQ(frames[i].copy(area), frames[0].copy(area)) << name << " frame " << i;
+    }
+  }
+}
+
 // Pictures laid over the board show the board through their corners.
 TEST(Pictures, OverlaidPicturesAreTransparentAroundTheirShape) {
   std::vector<QString> names = {"token1.png", "token2.png", "strongbox.png", "branch.gif"};
