@@ -80,9 +80,9 @@ class FluidMusic : public MusicTrack {
     // False: no audio driver; the owner renders the sound with Render()
     // (tests, or an output of its own).
     bool audio_driver = true;
-    // Low enough that the loudest chords of a General MIDI track stay clear
-    // of clipping.
-    double gain = 0.25;
+    // The game's track then peaks near -8 dBFS and sits about 6 dB under
+    // the effects: clear of clipping, and background.
+    double gain = 0.5;
     Log log = DefaultLog();
   };
 

@@ -188,6 +188,7 @@ TEST_F(Music, TheGamesOwnTrackIsAudibleAndNeverClips) {
   EXPECT_LT(whole.peak, 32767);
   RecordProperty("track_seconds", seconds);
   RecordProperty("peak", whole.peak);
+  RecordProperty("loudest_second_rms", static_cast<int>(whole.rms));
 }
 
 // --- The switch's rules, against a track that only records ------------------
