@@ -4,6 +4,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "bridge/module_binding.h"
 #include "modules/cardwin/casino_dialog.h"
 #include "modules/cardwin/casino_stake.h"
 #include "modules/common/testing/module_harness.h"
@@ -11,10 +12,16 @@
 using namespace kap;
 using namespace kap::cardwin;
 using modules::testing::GameKey;
-using modules::testing::ProgramFolder;
+using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::WhenModalShown;
 
 namespace {
+
+// The library as the game binds it, from the program folder.
+BoundModules Bound(ModuleId id) {
+  const ModuleSpec spec = SpecOf(id);
+  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
+}
 
 template <typename T>
 T* Child(QWidget* dialog, const char* name) {
@@ -89,7 +96,7 @@ class CardWinTest : public QObject {
   }
 
   void PersonPlaysATypedStake() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(1, 80000, true);
     Call([](QWidget* d) {
       TypeStake(d, "35000");
@@ -99,7 +106,7 @@ class CardWinTest : public QObject {
   }
 
   void StakesAboveTheCashOrOddAreRefused() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(2, 20000, false);  // player 2 is a person here
     Call([](QWidget* d) {
       for (const char* bad : {"25000", "0", "2500"}) {
@@ -116,14 +123,14 @@ class CardWinTest : public QObject {
   }
 
   void WalkingOnDoesNotPlay() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(1, 80000, false);
     Call([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
     QCOMPARE(Answers(), std::make_pair(0, 0));
   }
 
   void ComputerDecidesAndCloses() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(2, 200000, true);
     QElapsedTimer clock;
     clock.start();
@@ -137,6 +144,17 @@ class CardWinTest : public QObject {
     Visit(2, 40000, true);
     Call(nullptr);
     QCOMPARE(Answers().first, 0);
+  }
+
+  void ThroughTheLibraryAsTheGameBindsIt() {
+    TestFolder folder;
+    Visit(1, 80000, false);
+    WhenModalShown([](QWidget* d) {
+      QTest::mouseClick(d->findChild<QPushButton*>("all"), Qt::LeftButton);
+      QTest::keyClick(d, Qt::Key_Return);
+    });
+    Bound(ModuleId::CardWin).Call(ModuleId::CardWin, 0);
+    QCOMPARE(Answers(), std::make_pair(1, 80000));
   }
 };
 

@@ -4,16 +4,23 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/luckybox/surprise_dialog.h"
 
 using namespace kap;
 using namespace kap::luckybox;
 using modules::testing::GameKey;
-using modules::testing::ProgramFolder;
+using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::WhenModalShown;
 
 namespace {
+
+// The library as the game binds it, from the program folder.
+BoundModules Bound(ModuleId id) {
+  const ModuleSpec spec = SpecOf(id);
+  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
+}
 
 void Snapshot(QWidget* dialog, const char* name) {
   const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
@@ -43,7 +50,7 @@ class LuckyBoxTest : public QObject {
   }
 
   void PersonReadsAndClosesWithEnterOrEsc() {
-    ProgramFolder folder;
+    TestFolder folder;
     Draw(1, true, kText);
     for (auto key : {Qt::Key_Return, Qt::Key_Escape}) {
       QString shown;
@@ -67,7 +74,7 @@ class LuckyBoxTest : public QObject {
   }
 
   void ComputerSurpriseClosesByItself() {
-    ProgramFolder folder;
+    TestFolder folder;
     Draw(2, true, kText);
     QString button;
     WhenModalShown([&](QWidget* d) { button = d->findChild<QPushButton*>("ok")->text(); });
@@ -77,6 +84,18 @@ class LuckyBoxTest : public QObject {
     QVERIFY(button.contains(QString::number(SurpriseDialog::kComputerSeconds)));
     QVERIFY(clock.elapsed() >= (SurpriseDialog::kComputerSeconds - 1) * 1000);
     QVERIFY(clock.elapsed() < (SurpriseDialog::kComputerSeconds + 2) * 1000);
+  }
+
+  void ThroughTheLibraryAsTheGameBindsIt() {
+    TestFolder folder;
+    Draw(1, false, kText);
+    QString shown;
+    WhenModalShown([&shown](QWidget* d) {
+      shown = d->findChild<QLabel*>("text")->text();
+      QTest::keyClick(d, Qt::Key_Return);
+    });
+    Bound(ModuleId::LuckyBox).Call(ModuleId::LuckyBox, 0);
+    QVERIFY(shown.startsWith(QStringLiteral("Недавно")));
   }
 };
 

@@ -5,16 +5,23 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/newgamebox/new_game_dialog.h"
 
 using namespace kap;
 using namespace kap::newgamebox;
 using modules::testing::GameKey;
-using modules::testing::ProgramFolder;
+using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::WhenModalShown;
 
 namespace {
+
+// The library as the game binds it, from the program folder.
+BoundModules Bound(ModuleId id) {
+  const ModuleSpec spec = SpecOf(id);
+  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
+}
 
 class FixedToss : public Randomness {
  public:
@@ -110,7 +117,7 @@ class NewGameBoxTest : public QObject {
   }
 
   void LastChoiceComesFromTheLastGame() {
-    ProgramFolder folder;
+    TestFolder folder;
     GameKey key;
     Choice none = LastChoice(key.store);
     QCOMPARE(none.name1, std::string("Игрок 1"));
@@ -128,7 +135,7 @@ class NewGameBoxTest : public QObject {
   }
 
   void PersonAgainstPersonWithPlayerTwoFirst() {
-    ProgramFolder folder;
+    TestFolder folder;
     Call([](QWidget* d) {
       SetText(d, "name1", QStringLiteral("  Маша "));
       ClickRadio(Child<QRadioButton>(d, "person"));
@@ -145,7 +152,7 @@ class NewGameBoxTest : public QObject {
   }
 
   void BadNamesAreRefusedInTheDialog() {
-    ProgramFolder folder;
+    TestFolder folder;
     Call([](QWidget* d) {
       ClickRadio(Child<QRadioButton>(d, "person"));
       SetText(d, "name1", QStringLiteral("Лена"));
@@ -170,7 +177,7 @@ class NewGameBoxTest : public QObject {
   }
 
   void ComputerOpponentShowsTheLevelAndTakesItsName() {
-    ProgramFolder folder;
+    TestFolder folder;
     {
       GameKey key;
       key.store.OpenKey("UserTools", true);
@@ -192,7 +199,7 @@ class NewGameBoxTest : public QObject {
   }
 
   void TossDecidesAndIsShown() {
-    ProgramFolder folder;
+    TestFolder folder;
     QString shown;
     Call(
         [&shown](QWidget* d) {
@@ -212,7 +219,7 @@ class NewGameBoxTest : public QObject {
   }
 
   void CancellingKeepsTheLastPlayers() {
-    ProgramFolder folder;
+    TestFolder folder;
     {
       GameKey key;
       key.store.WriteText("Mon1", "Вера");
@@ -239,6 +246,16 @@ class NewGameBoxTest : public QObject {
     Call([](QWidget* d) { d->close(); });
     a = Read();
     QVERIFY(a.computer);
+    QCOMPARE(a.mon2, std::string("Компьютер"));
+  }
+
+  void ThroughTheLibraryAsTheGameBindsIt() {
+    TestFolder folder;
+    WhenModalShown([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    Bound(ModuleId::NewGameBox).Call(ModuleId::NewGameBox, 0);
+    const Answers a = Read();
+    QVERIFY(a.computer);  // a first game, cancelled: against the computer
+    QCOMPARE(a.mon1, std::string("Игрок 1"));
     QCOMPARE(a.mon2, std::string("Компьютер"));
   }
 };

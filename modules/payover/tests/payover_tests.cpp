@@ -6,6 +6,7 @@
 #include <QTest>
 #include <limits>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/payover/transfer_amount.h"
 #include "modules/payover/transfer_dialog.h"
@@ -13,10 +14,16 @@
 using namespace kap;
 using namespace kap::payover;
 using modules::testing::GameKey;
-using modules::testing::ProgramFolder;
+using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::WhenModalShown;
 
 namespace {
+
+// The library as the game binds it, from the program folder.
+BoundModules Bound(ModuleId id) {
+  const ModuleSpec spec = SpecOf(id);
+  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
+}
 
 void Snapshot(QWidget* dialog, const char* name) {
   const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
@@ -74,7 +81,7 @@ class PayOverTest : public QObject {
   }
 
   void PlayerOneGivesToTheComputerAndTheTotalGrows() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(1, true, 100000, 700000);
     Call([](QWidget* d) {
       for (const char* bad : {"0", "-5", "100001"}) {
@@ -91,7 +98,7 @@ class PayOverTest : public QObject {
   }
 
   void BetweenPeopleTheTotalStays() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(2, false, 50000, 0);
     Call([](QWidget* d) {
       Type(d, "50000");
@@ -101,7 +108,7 @@ class PayOverTest : public QObject {
   }
 
   void CancelAndNoCashHandOverNothing() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(1, true, 80000, 10);
     Call([](QWidget* d) {
       Type(d, "3000");
@@ -118,13 +125,24 @@ class PayOverTest : public QObject {
   }
 
   void ComputerGivesNothingAndCloses() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(2, true, 500000);
     QElapsedTimer clock;
     clock.start();
     Call(nullptr);
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(Answers(), std::make_pair(0, 0));
+  }
+
+  void ThroughTheLibraryAsTheGameBindsIt() {
+    TestFolder folder;
+    Visit(1, true, 9000, 0);
+    WhenModalShown([](QWidget* d) {
+      Type(d, "9000");
+      QTest::keyClick(d, Qt::Key_Return);
+    });
+    Bound(ModuleId::PayOver).Call(ModuleId::PayOver, 0);
+    QCOMPARE(Answers(), std::make_pair(9000, 9000));
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/racetrack/race_dialog.h"
 #include "modules/racetrack/race_model.h"
@@ -13,10 +14,16 @@
 using namespace kap;
 using namespace kap::racetrack;
 using modules::testing::GameKey;
-using modules::testing::ProgramFolder;
+using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::WhenModalShown;
 
 namespace {
+
+// The library as the game binds it, from the program folder.
+BoundModules Bound(ModuleId id) {
+  const ModuleSpec spec = SpecOf(id);
+  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
+}
 
 void Snapshot(QWidget* dialog, const char* name) {
   const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
@@ -117,7 +124,7 @@ class RaceTrackTest : public QObject {
   }
 
   void PersonBetsWatchesAndCollects() {
-    ProgramFolder folder;
+    TestFolder folder;
     const unsigned seed = 42;
     const int winner = WinnerFor(seed);
     for (int pick : {winner, (winner + 1) % kRunnerCount}) {  // a win and a loss
@@ -144,7 +151,7 @@ class RaceTrackTest : public QObject {
   }
 
   void BadStakesAreRefusedAndLeavingBetsNothing() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(2, false, 3000);
     Call(1, [](QWidget* d) {
       for (const char* bad : {"3100", "250", "0"}) {
@@ -166,13 +173,21 @@ class RaceTrackTest : public QObject {
   }
 
   void ComputerBetsByItselfAndCloses() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(2, true, 87000);
     QElapsedTimer clock;
     clock.start();
     Call(5, nullptr);
     QVERIFY(clock.elapsed() < 10000);
     QCOMPARE(Win(), Settle(ComputerBet(87000), WinnerFor(5)));
+  }
+
+  void ThroughTheLibraryAsTheGameBindsIt() {
+    TestFolder folder;
+    Visit(1, false, 20000);
+    WhenModalShown([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    Bound(ModuleId::RaceTrack).Call(ModuleId::RaceTrack, 0);
+    QCOMPARE(Win(), 0);
   }
 };
 

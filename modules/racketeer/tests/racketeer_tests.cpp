@@ -4,16 +4,23 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/racketeer/racket_dialog.h"
 
 using namespace kap;
 using namespace kap::racketeer;
 using modules::testing::GameKey;
-using modules::testing::ProgramFolder;
+using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::WhenModalShown;
 
 namespace {
+
+// The library as the game binds it, from the program folder.
+BoundModules Bound(ModuleId id) {
+  const ModuleSpec spec = SpecOf(id);
+  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
+}
 
 void Snapshot(QWidget* dialog, const char* name) {
   const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
@@ -60,7 +67,7 @@ class RacketeerTest : public QObject {
   }
 
   void PersonSendsAGuardWithEnter() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(1, true, 35000, 2);
     Call([](QWidget* d) {
       Snapshot(d, "racketeer");
@@ -72,7 +79,7 @@ class RacketeerTest : public QObject {
   }
 
   void PersonWithoutGuardsPays() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(2, false, 45000, 0);
     Call([](QWidget* d) {
       QVERIFY(!d->findChild<QPushButton*>("guard")->isEnabled());
@@ -86,7 +93,7 @@ class RacketeerTest : public QObject {
   }
 
   void ComputerDecidesAndCloses() {
-    ProgramFolder folder;
+    TestFolder folder;
     for (int guards : {1, 0}) {
       Visit(2, true, 20000, guards);
       QElapsedTimer clock;
@@ -95,6 +102,14 @@ class RacketeerTest : public QObject {
       QVERIFY(clock.elapsed() < 5000);
       QCOMPARE(Answers(), guards == 1 ? std::make_pair(0, 0) : std::make_pair(20000, 0));
     }
+  }
+
+  void ThroughTheLibraryAsTheGameBindsIt() {
+    TestFolder folder;
+    Visit(1, false, 15000, 1);
+    WhenModalShown([](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });  // a guard
+    Bound(ModuleId::Racketeer).Call(ModuleId::Racketeer, 0);
+    QCOMPARE(Answers(), std::make_pair(0, 0));
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/strongbox/strongbox_dialog.h"
 #include "modules/strongbox/strongbox_take.h"
@@ -12,10 +13,16 @@
 using namespace kap;
 using namespace kap::strongbox;
 using modules::testing::GameKey;
-using modules::testing::ProgramFolder;
+using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::WhenModalShown;
 
 namespace {
+
+// The library as the game binds it, from the program folder.
+BoundModules Bound(ModuleId id) {
+  const ModuleSpec spec = SpecOf(id);
+  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
+}
 
 void Snapshot(QWidget* dialog, const char* name) {
   const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
@@ -75,7 +82,7 @@ class StrongboxTest : public QObject {
   }
 
   void PersonTakesPartAndTheBoxKeepsTheRest() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(1, true, 60000, 5000);
     Call([](QWidget* d) {
       Type(d, "70000");
@@ -90,7 +97,7 @@ class StrongboxTest : public QObject {
   }
 
   void PlayerTwoTakesAllOrLeavesIt() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(2, false, 60000, 40000);
     Call([](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("all"), Qt::LeftButton); });
     QCOMPARE(Answers(), (std::array<int, 4>{0, 60000, 40000, 0}));
@@ -101,7 +108,7 @@ class StrongboxTest : public QObject {
   }
 
   void EmptyBoxOnlyCloses() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(1, false, 0, 0);
     Call([](QWidget* d) {
       QVERIFY(!d->findChild<QPushButton*>("take")->isVisible());
@@ -111,13 +118,21 @@ class StrongboxTest : public QObject {
   }
 
   void ComputerEmptiesItsBox() {
-    ProgramFolder folder;
+    TestFolder folder;
     Visit(2, true, 10000, 45000);
     QElapsedTimer clock;
     clock.start();
     Call(nullptr);
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(Answers(), (std::array<int, 4>{0, 10000, 45000, 0}));
+  }
+
+  void ThroughTheLibraryAsTheGameBindsIt() {
+    TestFolder folder;
+    Visit(1, false, 30000, 0);
+    WhenModalShown([](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });  // all of it
+    Bound(ModuleId::StrongBox).Call(ModuleId::StrongBox, 0);
+    QCOMPARE(Answers(), (std::array<int, 4>{30000, 0, 0, 0}));
   }
 };
 
