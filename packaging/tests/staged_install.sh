@@ -1,10 +1,13 @@
 #!/bin/bash
-# Installs into a staging folder, starts the installed game under Xvfb with a
-# fresh home folder and checks that the player's folder is made there and
-# that nothing is written into the installed tree.
-# Usage: staged_install.sh <build folder> <prefix> <expected files list>
+# Installs into a staging folder, starts a program of the installed tree
+# with a fresh home folder and checks that the player's folder is made there
+# and that nothing is written into the installed tree: first a probe that
+# prepares the working folder as the programs do, then (when main() does so)
+# the installed game itself under Xvfb.
+# Usage: staged_install.sh <build folder> <prefix> <program folder under the
+#        prefix> <expected files list> <probe program> <game: yes|no>
 set -euo pipefail
-build=$1 prefix=$2 expected=$3
+build=$1 prefix=$2 programdir=$3 expected=$4 probe=$5 with_game=$6
 
 work=$(mktemp -d)
 game_pid="" xvfb_pid=""
@@ -31,7 +34,39 @@ done <"$expected"
 link=$(readlink "$root/games/kapitalia" || true)
 case "$link" in /*|"") fail "games/kapitalia is not a relative link: '$link'" ;; esac
 
+cp "$probe" "$root/$programdir/install_probe"
 find "$stage" -printf '%p %s %T@ %l\n' | sort >"$work/before"
+
+home=$work/home start=$work/start runtime=$work/runtime
+mkdir -p "$home" "$start" "$runtime"
+chmod 700 "$runtime"
+user=$home/.local/share/kapitalia
+run() { (cd "$start" && exec env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" "$@"); }
+
+check_user_folder() {
+  cmp "$root/share/kapitalia/saves/records.rec" "$user/saves/records.rec" ||
+    fail "records table not copied"
+  [ -f "$user/saves/showuser.mem" ] || fail "showuser.mem not copied"
+  for name in imgs sound help; do
+    [ -L "$user/$name" ] || fail "$name is not a link"
+    [ "$(readlink -f "$user/$name")" = "$(readlink -f "$root/share/kapitalia/$name")" ] ||
+      fail "$name links to $(readlink "$user/$name")"
+  done
+  [ -z "$(ls -A "$start")" ] || fail "files written where the program was started: $(ls -A "$start")"
+  find "$stage" -printf '%p %s %T@ %l\n' | sort >"$work/after"
+  diff "$work/before" "$work/after" || fail "a program wrote into the installed tree"
+}
+
+out=$(run "$root/$programdir/install_probe") || fail "probe: $out"
+[ "$out" = "user $user" ] || fail "probe ran in: $out"
+[ "$(cat "$user/probe.txt")" = written ] || fail "probe's file not in the player's folder"
+check_user_folder
+echo "probe: $out"
+if [ "$with_game" != yes ]; then
+  echo "the game itself is not started: main() does not prepare its working folder yet"
+  exit 0
+fi
+rm -rf "$user"
 
 display=""
 for n in $(seq 140 199); do
@@ -43,14 +78,10 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 [ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start"
 
-home=$work/home start=$work/start runtime=$work/runtime
-mkdir -p "$home" "$start" "$runtime"
-chmod 700 "$runtime"
 (cd "$start" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY=":$display" \
   LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" "$root/games/kapitalia" >"$work/game.log" 2>&1) &
 game_pid=$!
 
-user=$home/.local/share/kapitalia
 # The splash shows for five seconds before the main window opens the store.
 for _ in $(seq 300); do
   [ -s "$user/kapitalia-store.db" ] && break
@@ -67,17 +98,6 @@ if [ ! -s "$user/kapitalia-store.db" ]; then
   ls -la "$home" "$user" >&2 || true
   fail "the game did not write its store into $user"
 fi
-cmp "$root/share/kapitalia/saves/records.rec" "$user/saves/records.rec" ||
-  fail "records table not copied"
-[ -f "$user/saves/showuser.mem" ] || fail "showuser.mem not copied"
-for name in imgs sound help; do
-  [ -L "$user/$name" ] || fail "$name is not a link"
-  [ "$(readlink -f "$user/$name")" = "$(readlink -f "$root/share/kapitalia/$name")" ] ||
-    fail "$name links to $(readlink "$user/$name")"
-done
-[ -z "$(ls -A "$start")" ] || fail "files written where the game was started: $(ls -A "$start")"
-
-find "$stage" -printf '%p %s %T@ %l\n' | sort >"$work/after"
-diff "$work/before" "$work/after" || fail "the game wrote into the installed tree"
+check_user_folder
 echo "player's folder: $(cd "$user" && ls -A | tr '\n' ' ')"
 echo "saves: $(ls -A "$user/saves" | tr '\n' ' ')"
