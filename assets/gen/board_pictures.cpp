@@ -239,7 +239,11 @@ QImage BankFrame(int f) {
   Smooth(p);
   CellGround(p, QColor(0x4d, 0xd0, 0xe1), QColor(0x00, 0x60, 0x64));
   Caption(p, "Банк", Qt::white);
-  // A bank front between two spinning coins; the lowest rows stay plain.
+  // A light plaque under the window's red bonus figure, so that it reads.
+  p.setPen(QPen(QColor(0x00, 0x60, 0x64), 1));
+  p.setBrush(kCream);
+  p.drawRoundedRect(QRectF(3.5, 47.5, 57, 14), 3, 3);
+  // A bank front between two spinning coins.
   p.setPen(Qt::NoPen);
   p.setBrush(kCream);
   QPolygonF roof;

@@ -151,11 +151,13 @@ void WriteGif(const QString& path, const std::vector<QImage>& input, int delay_m
   }
   const int capacity = transparent ? 255 : 256;
   std::vector<QRgb> palette = BuildPalette(frames, capacity);
+  // The transparent slot comes after the real colours and is never chosen
+  // for an opaque pixel (its white would otherwise swallow opaque white).
   const int transparent_index =
       transparent ? static_cast<int>(palette.size()) : NO_TRANSPARENT_COLOR;
-  if (transparent) palette.push_back(qRgb(255, 255, 255));
 
   std::array<GifColorType, 256> colours{};
+  if (transparent) colours[transparent_index] = {255, 255, 255};
   for (size_t i = 0; i < palette.size(); ++i) {
     colours[i] = {static_cast<GifByteType>(qRed(palette[i])),
                   static_cast<GifByteType>(qGreen(palette[i])),

@@ -25,6 +25,7 @@ TEST(GifWriter, FramesColoursAndTransparencySurvive) {
     QImage img = Flat(20, 10, qRgba(0, 0, 0, 0));
     for (int x = 0; x < 10; ++x) img.setPixel(x + f * 5, 5, qRgb(200, 30, 40));
     img.setPixel(19, 0, qRgb(10, 120, 250));
+    img.setPixel(19, 9, qRgb(255, 255, 255));
     frames.push_back(img);
   }
   WriteGif(path, frames, 100);
@@ -40,6 +41,8 @@ TEST(GifWriter, FramesColoursAndTransparencySurvive) {
     EXPECT_EQ(got.size(), QSize(20, 10));
     EXPECT_EQ(got.pixel(f * 5, 5), qRgb(200, 30, 40));
     EXPECT_EQ(got.pixel(19, 0), qRgb(10, 120, 250));
+    EXPECT_EQ(got.pixel(19, 9), qRgb(255, 255, 255))
+        << "opaque white is not the transparent colour";
     // Each frame replaces the last: the previous frame's pixels are cleared.
     EXPECT_EQ(qAlpha(got.pixel(0, 0)), 0);
     if (f > 0) {
