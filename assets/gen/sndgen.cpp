@@ -2,6 +2,8 @@
 //   kapitalia-sndgen effects <sound folder>
 //   kapitalia-sndgen voice <espeak-ng output.wav> <voice.wav>
 //   kapitalia-sndgen music <score.txt> <Track.mid>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -33,6 +35,20 @@ Samples Resample(const Samples& in, int rate) {
   return out;
 }
 
+// The game waits for a voice to finish: cut the speaker's leading and
+// trailing silence, keeping 50 ms either side.
+Samples TrimSilence(const Samples& in) {
+  const float quiet = 0.01f;
+  size_t first = 0, last = in.size();
+  while (first < last && std::fabs(in[first]) < quiet) ++first;
+  while (last > first && std::fabs(in[last - 1]) < quiet) --last;
+  if (first == last) return in;
+  const size_t margin = kSampleRate / 20;
+  first = first > margin ? first - margin : 0;
+  last = std::min(in.size(), last + margin);
+  return Samples(in.begin() + static_cast<long>(first), in.begin() + static_cast<long>(last));
+}
+
 void WriteFile(const std::string& path, const std::string& data) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -54,7 +70,7 @@ int main(int argc, char** argv) {
     if (mode == "voice" && argc == 4) {
       int rate = 0;
       const Samples spoken = ReadWav(argv[2], &rate);
-      Samples s = Resample(spoken, rate);
+      Samples s = TrimSilence(Resample(spoken, rate));
       Normalise(s);
       WriteWav(argv[3], s);
       return 0;
