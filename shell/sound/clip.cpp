@@ -89,26 +89,26 @@ std::optional<Clip> DecodeWave(std::span<const std::uint8_t> bytes, std::string*
     Fail(error, "no sample data");
     return std::nullopt;
   }
-  const std::size_t frame_bytes = static_cast<std::size_t>(channels) * (bits / 8);
+  const std::size_t sample_bytes = static_cast<std::size_t>(bits / 8);
+  const std::size_t frame_bytes = static_cast<std::size_t>(channels) * sample_bytes;
   const std::size_t frames = pcm_size / frame_bytes;
-  // Ten minutes at the highest rate is far beyond any sound of the game.
-  if (frames > static_cast<std::size_t>(rate) * 600) {
+  // Two minutes is far beyond any sound of the game.
+  if (frames > static_cast<std::size_t>(rate) * 120) {
     Fail(error, "too long");
     return std::nullopt;
   }
-
-  std::vector<double> mono(frames);
-  for (std::size_t f = 0; f < frames; ++f) {
+  // Channels are averaged, not summed, so a stereo file is as loud as mono.
+  auto mono = [&](std::size_t f) {
     double sum = 0;
     for (int c = 0; c < channels; ++c)
-      sum += SampleAt(pcm + f * frame_bytes + c * (bits / 8), bits);
-    mono[f] = sum / channels;
-  }
+      sum += SampleAt(pcm + f * frame_bytes + c * sample_bytes, bits);
+    return sum / channels;
+  };
 
   Clip clip;
   if (rate == kOutputRate) {
     clip.samples.reserve(frames);
-    for (double v : mono) clip.samples.push_back(ToSample(v));
+    for (std::size_t f = 0; f < frames; ++f) clip.samples.push_back(ToSample(mono(f)));
     return clip;
   }
   // Linear interpolation is plenty for short effects and speech.
@@ -119,8 +119,8 @@ std::optional<Clip> DecodeWave(std::span<const std::uint8_t> bytes, std::string*
     const double pos = static_cast<double>(i) * step;
     const auto j = static_cast<std::size_t>(pos);
     const double t = pos - static_cast<double>(j);
-    const double a = mono[j];
-    const double b = j + 1 < frames ? mono[j + 1] : a;
+    const double a = mono(j);
+    const double b = j + 1 < frames ? mono(j + 1) : a;
     clip.samples.push_back(ToSample(a + (b - a) * t));
   }
   return clip;

@@ -43,6 +43,8 @@ struct DeviceOpener {
 
 // PulseAudio (also PipeWire's Pulse server), then ALSA's default device.
 std::vector<DeviceOpener> SystemDevices();
+// One ALSA device by name ("default", "null", "hw:0").
+DeviceOpener AlsaDevice(const std::string& pcm);
 
 // An output that plays on the first device of `devices` that opens. Devices
 // are opened on the output's own thread, so the caller never waits for a

@@ -52,10 +52,10 @@ std::unique_ptr<PcmDevice> OpenPulse(std::string* why) {
   return std::make_unique<PulseDevice>(stream);
 }
 
-class AlsaDevice : public PcmDevice {
+class AlsaPcm : public PcmDevice {
  public:
-  explicit AlsaDevice(snd_pcm_t* pcm) : pcm_(pcm) {}
-  ~AlsaDevice() override { snd_pcm_close(pcm_); }
+  explicit AlsaPcm(snd_pcm_t* pcm) : pcm_(pcm) {}
+  ~AlsaPcm() override { snd_pcm_close(pcm_); }
   bool Write(const std::int16_t* samples, std::size_t count) override {
     while (count > 0) {
       snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, count);
@@ -79,10 +79,10 @@ class AlsaDevice : public PcmDevice {
 // sound card would get a screenful of them.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-std::unique_ptr<PcmDevice> OpenAlsa(std::string* why) {
+std::unique_ptr<PcmDevice> OpenAlsa(const std::string& name, std::string* why) {
   snd_lib_error_set_handler(&QuietAlsa);
   snd_pcm_t* pcm = nullptr;
-  int error = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
+  int error = snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
   if (error == 0) {
     error = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
                                kOutputRate, 1, 40000);
@@ -92,13 +92,17 @@ std::unique_ptr<PcmDevice> OpenAlsa(std::string* why) {
     *why = snd_strerror(error);
     return nullptr;
   }
-  return std::make_unique<AlsaDevice>(pcm);
+  return std::make_unique<AlsaPcm>(pcm);
 }
 
 }  // namespace
 
+DeviceOpener AlsaDevice(const std::string& pcm) {
+  return {"alsa", [pcm](std::string* why) { return OpenAlsa(pcm, why); }};
+}
+
 std::vector<DeviceOpener> SystemDevices() {
-  return {{"pulse", &OpenPulse}, {"alsa", &OpenAlsa}};
+  return {{"pulse", &OpenPulse}, AlsaDevice("default")};
 }
 
 }  // namespace kap::sound

@@ -198,6 +198,22 @@ TEST(Output, TheSystemDevicesOpenOrFallSilentWithoutHoldingTheCaller) {
   EXPECT_LE(lines.size(), 1u);
 }
 
+TEST(Output, PlaysThroughAnAlsaDevice) {
+  // ALSA's "null" device takes the samples like a card would, so the ALSA
+  // path runs here without one.
+  std::vector<std::string> lines;
+  std::mutex mutex;
+  auto output = OpenOutput({AlsaDevice("null")}, [&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    lines.push_back(line);
+  });
+  output->Start(Silence(300));
+  output->Start(Silence(200));
+  EXPECT_TRUE(WaitFor([&] { return !output->Busy(); }));
+  output.reset();
+  EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
 // --- The service ---------------------------------------------------------------
 
 // Remembers what the service asked of the output.
