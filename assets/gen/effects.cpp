@@ -236,9 +236,10 @@ Samples Fanfare() {  // a won hand: a short brass call
 
 std::vector<Effect> AllEffects() {
   return {
-      {"snd16.wav", "a click on an action; before every throw", Click()},
-      {"snd12.wav", "a step of player 1's token", Step(880)},
-      {"snd10.wav", "a step of player 2's token", Step(620)},
+      // Clicks and steps come often, many in a row: they sit below the rest.
+      {"snd16.wav", "a click on an action; before every throw", Click(), 0.7},
+      {"snd12.wav", "a step of player 1's token", Step(880), 0.6},
+      {"snd10.wav", "a step of player 2's token", Step(620), 0.6},
       {"snd15.wav", "rent paid to the opponent", Charge()},
       {"snd13.wav", "START, a bank, a double on the lottery", Bonus()},
       {"snd7.wav", "a surprise cell", Surprise()},

@@ -11,6 +11,7 @@ struct Effect {
   std::string file;     // under "sound/"
   std::string purpose;  // for the manifest and test messages
   Samples samples;      // not yet normalised
+  double level = 1.0;   // loudness against the others
 };
 
 // Every sound effect of the game and the card room, synthesised.

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "effects" && argc == 3) {
       for (Effect& e : AllEffects()) {
-        Normalise(e.samples);
+        Normalise(e.samples, e.level);
         WriteWav(std::string(argv[2]) + "/" + e.file, e.samples);
       }
       return 0;

@@ -28,7 +28,7 @@ int Get16(const std::string& s, size_t at) {
 
 }  // namespace
 
-void Normalise(Samples& s) {
+void Normalise(Samples& s, double level) {
   double sum = 0, peak = 0;
   for (float v : s) {
     sum += double(v) * v;
@@ -36,7 +36,7 @@ void Normalise(Samples& s) {
   }
   if (s.empty() || peak < 1e-6) throw std::runtime_error("silent sound");
   const double rms = std::sqrt(sum / s.size());
-  const double gain = std::min(kTargetRms / rms, kPeakLimit / peak);
+  const double gain = std::min(kTargetRms * level / rms, kPeakLimit / peak);
   for (float& v : s) v = static_cast<float>(v * gain);
 }
 

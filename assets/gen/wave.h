@@ -11,11 +11,11 @@ inline constexpr int kSampleRate = 22050;
 // Mono sound as floating-point samples in -1..1 at kSampleRate.
 using Samples = std::vector<float>;
 
-// Scales a sound so its loudness (RMS) meets a common target without the
-// peak going above kPeakLimit; a silent sound is an error.
+// Scales a sound so its loudness (RMS) meets the common target times level
+// without the peak going above kPeakLimit; a silent sound is an error.
 inline constexpr double kTargetRms = 0.16;
 inline constexpr double kPeakLimit = 0.7;
-void Normalise(Samples& s);
+void Normalise(Samples& s, double level = 1.0);
 
 // 16-bit PCM mono RIFF/WAVE. Throws std::runtime_error on failure.
 void WriteWav(const std::string& path, const Samples& s);
