@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
       int rate = 0;
       const Samples spoken = ReadWav(argv[2], &rate);
       Samples s = TrimSilence(Resample(spoken, rate));
+      Compress(s);
       Normalise(s);
       WriteWav(argv[3], s);
       return 0;

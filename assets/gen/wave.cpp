@@ -40,6 +40,21 @@ void Normalise(Samples& s, double level) {
   for (float& v : s) v = static_cast<float>(v * gain);
 }
 
+void Compress(Samples& s) {
+  double peak = 0;
+  for (float v : s) peak = std::max(peak, double(std::fabs(v)));
+  if (peak < 1e-6) return;
+  const double threshold = peak / 4, ratio = 4;
+  const double attack = std::exp(-1.0 / (0.002 * kSampleRate));
+  const double release = std::exp(-1.0 / (0.08 * kSampleRate));
+  double env = 0;
+  for (float& v : s) {
+    const double level = std::fabs(v);
+    env = level > env ? attack * env + (1 - attack) * level : release * env + (1 - release) * level;
+    if (env > threshold) v = static_cast<float>(v * std::pow(env / threshold, 1 / ratio - 1));
+  }
+}
+
 void WriteWav(const std::string& path, const Samples& s) {
   std::string data;
   data.reserve(s.size() * 2);
