@@ -1,0 +1,125 @@
+// Saved games mutated and loaded into a headless game. A refused file must
+// leave one error box naming it. An accepted one is played on for a while
+// with the invariants checked after every handler: a broken invariant, an
+// error box or a sanitizer report after an accepted load is a finding.
+//
+// The input is the save's lines in Windows-1251, one per '\n' (the corpus
+// holds them unscrambled so that mutations reach the numbers); the harness
+// scrambles them into "saves/fuzz.sav".
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+
+#include "core/invariants.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/slot_mutator.h"
+#include "persistence/scrambler.h"
+#include "persistence/slot_file.h"
+#include "sim/headless_game.h"
+#include "sim/person_policy.h"
+
+KAP_SLOT_FILE_MUTATOR
+
+namespace {
+
+constexpr int kTurns = 30;  // person's moves played after a load
+constexpr const char* kSlot = "fuzz.sav";
+
+std::filesystem::path& Folder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+// The game works in its folder; libFuzzer's relative paths need the one it
+// started in back after every input.
+struct BackToStart {
+  ~BackToStart() { std::filesystem::current_path(start); }
+  std::filesystem::path start = std::filesystem::current_path();
+};
+
+void RemoveFolder() {
+  std::error_code ignored;
+  if (!Folder().empty()) std::filesystem::remove_all(Folder(), ignored);
+}
+
+std::string Boxes(const kap::testing::RecordingDialogs& dialogs) {
+  std::string text;
+  for (const auto& box : dialogs.boxes)
+    text += (box.error ? "\n  [error] " : "\n  [box] ") + box.text;
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/kap-fuzz-saved-game-XXXXXX";
+  if (!mkdtemp(pattern)) kap::fuzz::Fail("mkdtemp", "no temporary folder");
+  Folder() = pattern;
+  std::atexit(RemoveFolder);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using kap::fuzz::Fail;
+  // A fresh game in a fresh folder for every input, so that a finding
+  // replays from its input alone.
+  const BackToStart back;
+  const std::filesystem::path folder = Folder() / "run";
+  std::filesystem::remove_all(folder);
+  kap::sim::HeadlessGame game(folder, KAP_SHIPPED_SAVES);
+  game.draws.Seed(size);
+  game.dice.Seed(static_cast<std::uint32_t>(size) ^ 0x9E3779B9u);
+  kap::sim::PersonPolicy person(game);
+  {
+    std::ofstream out(std::filesystem::path(kap::kSavesFolder) / kSlot, std::ios::binary);
+    const std::string bytes =
+        kap::EncodeScrambledLines(kap::fuzz::SplitLines(kap::fuzz::Bytes(data, size)));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  kap::Engine& engine = game.GetEngine();
+  std::optional<std::string> broken;
+  std::string last;
+  auto check = [&](const std::string& when) {
+    if (broken) return;
+    const auto violations = kap::CheckInvariants(engine.State(), engine.Display());
+    if (!violations.empty()) broken = when + ": " + violations.front();
+  };
+  game.Actions().SetObserver([&](int player, kap::Action action) {
+    last = "player " + std::to_string(player) + " " + std::string(kap::SpecOf(action).stem);
+    check("after " + last);
+  });
+
+  game.modules->QueueAnswer(kap::ModuleId::SlotPicker, {{"LoadGame", std::string(kSlot)}});
+  game.GetGame().ClickLoad();
+  if (!game.dialogs.boxes.empty() && game.dialogs.boxes.front().error) {
+    // Refused: the message names the file, and no game was loaded.
+    const std::string& text = game.dialogs.boxes.front().text;
+    KAP_FUZZ_CHECK(text.find(std::string("saves/") + kSlot) != std::string::npos,
+                   Boxes(game.dialogs));
+    KAP_FUZZ_CHECK(engine.State().GameWasLoaded == 0, "a refused file was loaded");
+    return 0;
+  }
+  check("after the load");
+
+  for (int turn = 0; turn < kTurns && !broken && !engine.Display().winner_panel.visible; ++turn) {
+    for (const auto& box : game.dialogs.boxes) {
+      if (box.error) Fail("no error box after an accepted load", last + Boxes(game.dialogs));
+    }
+    game.dialogs.boxes.clear();
+    if (engine.State().ActivePlayer == 2 && engine.State().VsComputer == 0) {
+      // The second person only throws.
+      engine.Entry([&] { game.Actions().Click(2, kap::Action::Throw); });
+    } else {
+      person.PlayTurn();
+    }
+  }
+  if (broken) Fail("invariants hold after an accepted load", *broken);
+  for (const auto& box : game.dialogs.boxes) {
+    if (box.error) Fail("no error box after an accepted load", last + Boxes(game.dialogs));
+  }
+  return 0;
+}
