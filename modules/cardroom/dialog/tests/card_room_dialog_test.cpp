@@ -354,7 +354,7 @@ void CardRoomDialogTest::realEntry() {
   QCOMPARE(reinterpret_cast<void*>(descriptor->entry), dlsym(library, "poker"));
 
   ProgramFolder folder;
-  WriteVisit(2, true, 10001, true, 0);
+  WriteVisit(2, true, 10001, false, 0);  // with sounds, where an output exists
   QElapsedTimer clock;
   clock.start();
   descriptor->entry(0);

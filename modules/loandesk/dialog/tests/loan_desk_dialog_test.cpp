@@ -292,6 +292,7 @@ void LoanDeskDialogTest::partRules() {
     QCOMPARE(Find<QLabel>(dialog, "minimum")->text(), minimum);
     QCOMPARE(Find<QPushButton>(dialog, "payAll")->isEnabled(), pay_all);
     QCOMPARE(Find<QPushButton>(dialog, "payPart")->isEnabled(), part);
+    Grab(dialog, "loandesk-repayment");
     QTest::mouseClick(Find<QPushButton>(dialog, "exit"), Qt::LeftButton);
   });
   RunLoanDesk(0, Fast(sound));
