@@ -305,10 +305,9 @@ int CountPips(const QImage& face) {
     while (!stack.empty()) {
       const int at = stack.back();
       stack.pop_back();
-      const int x = at % w, y = at / w;
+      const int x = at % w;
       for (int n : {at - 1, at + 1, at - w, at + w}) {
         if (n < 0 || n >= w * h || std::abs(n % w - x) > 1 || !pip[n]) continue;
-        (void)y;
         pip[n] = 0;
         stack.push_back(n);
       }
