@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "bridge/module_abi.h"
+#include "bridge/module_binding.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/infopane/about_box.h"
 
@@ -68,6 +69,7 @@ class AboutBoxTest : public QObject {
   void closing_data();
   void closing();
   void realEntry();
+  void gameBindsAll();
 };
 
 // Placement at the main window's position plus (220, 150), the version from
@@ -219,6 +221,25 @@ void AboutBoxTest::realEntry() {
   descriptor->entry(0);
   QCOMPARE(at, QPoint(320, 200));
   QCOMPARE(year, QString::number(QDate::currentDate().year()));
+}
+
+// The game's own binding takes the three delivered libraries from the program
+// folder and calls them by ordinal.
+void AboutBoxTest::gameBindsAll() {
+  const std::span<const kap::ModuleSpec> delivered(kap::kModules.data(), 3);
+  for (const kap::ModuleSpec& spec : delivered) QVERIFY(spec.delivered);
+  kap::BoundModules modules = kap::BoundModules::Bind(KAP_PROGRAM_DIR, delivered);
+  for (const kap::ModuleSpec& spec : delivered) QVERIFY(modules.IsBound(spec.id));
+
+  ProgramFolder folder;
+  WritePosition(100, 50);
+  QString box;
+  WhenModalShown([&](QWidget* dialog) {
+    box = dialog->objectName();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  modules.Call(kap::ModuleId::InfoPane, 0);
+  QCOMPARE(box, QStringLiteral("AboutBox"));
 }
 
 QTEST_MAIN(AboutBoxTest)
