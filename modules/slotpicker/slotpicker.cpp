@@ -52,18 +52,18 @@ class SlotPickerDialog : public modules::ModuleDialog {
     act_ = new QPushButton(
         mode_ == Mode::Delete ? QStringLiteral("Удалить") : QStringLiteral("Загрузить"), this);
     act_->setObjectName(QStringLiteral("act"));
-    auto* close = new QPushButton(
+    close_ = new QPushButton(
         mode_ == Mode::Delete ? QStringLiteral("Закрыть") : QStringLiteral("Отмена"), this);
-    close->setObjectName(QStringLiteral("close"));
+    close_->setObjectName(QStringLiteral("close"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(act_);
-    buttons->addWidget(close);
+    buttons->addWidget(close_);
     layout->addLayout(buttons);
     act_->setDefault(true);
 
     connect(act_, &QPushButton::clicked, this, [this] { Act(); });
-    connect(close, &QPushButton::clicked, this, [this] { reject(); });
+    connect(close_, &QPushButton::clicked, this, [this] { reject(); });
     // Enter in the list reaches the default button by itself; only a double
     // click needs its own connection (itemActivated would act twice on Enter).
     connect(games_, &QListWidget::itemDoubleClicked, this, [this] { Act(); });
@@ -72,7 +72,7 @@ class SlotPickerDialog : public modules::ModuleDialog {
     if (mode_ == Mode::Unknown) {
       Problem(QStringLiteral("Неизвестная команда «%1»: ни загрузка, ни удаление.")
                   .arg(QString::fromStdString(mode)));
-      act_->setEnabled(false);
+      NothingToPick();
     } else {
       Reload();
     }
@@ -94,7 +94,7 @@ class SlotPickerDialog : public modules::ModuleDialog {
     } catch (const std::exception& e) {
       Problem(QStringLiteral("Список сохранённых игр не читается: %1")
                   .arg(QString::fromUtf8(e.what())));
-      act_->setEnabled(false);
+      NothingToPick();
       return;
     }
     for (const SaveEntry& e : list_.Entries()) {
@@ -113,10 +113,17 @@ class SlotPickerDialog : public modules::ModuleDialog {
     if (list_.Entries().empty()) {
       status_->setText(QStringLiteral("Сохранённых игр нет."));
       status_->setStyleSheet({});
-      act_->setEnabled(false);
+      NothingToPick();
     } else {
       games_->setCurrentRow(0);
     }
+  }
+
+  // Without a game to pick, Enter closes the dialog.
+  void NothingToPick() {
+    act_->setEnabled(false);
+    close_->setDefault(true);
+    close_->setFocus();
   }
 
   void Problem(const QString& text) {
@@ -178,6 +185,7 @@ class SlotPickerDialog : public modules::ModuleDialog {
   QListWidget* games_ = nullptr;
   QLabel* status_ = nullptr;
   QPushButton* act_ = nullptr;
+  QPushButton* close_ = nullptr;
 };
 
 }  // namespace

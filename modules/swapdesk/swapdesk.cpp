@@ -127,12 +127,12 @@ class SwapDeskDialog : public modules::ModuleDialog {
 
     accept_ = new QPushButton(QStringLiteral("Принять обмен"), this);
     accept_->setObjectName(QStringLiteral("accept"));
-    auto* decline = new QPushButton(QStringLiteral("Отказаться"), this);
-    decline->setObjectName(QStringLiteral("decline"));
+    decline_ = new QPushButton(QStringLiteral("Отказаться"), this);
+    decline_->setObjectName(QStringLiteral("decline"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(accept_);
-    buttons->addWidget(decline);
+    buttons->addWidget(decline_);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -144,7 +144,7 @@ class SwapDeskDialog : public modules::ModuleDialog {
     layout->addLayout(buttons);
 
     connect(accept_, &QPushButton::clicked, this, [this] { TryAccept(); });
-    connect(decline, &QPushButton::clicked, this, [this] { reject(); });
+    connect(decline_, &QPushButton::clicked, this, [this] { reject(); });
     ShowTerms();
     PlaceAt((1015 - kWidth) / 2, (707 - kHeight) / 2, QSize(kWidth, kHeight));
   }
@@ -176,6 +176,8 @@ class SwapDeskDialog : public modules::ModuleDialog {
     if (const auto* why = std::get_if<std::string>(&result)) {
       problem_->setText(QString::fromStdString(*why));
       accept_->setEnabled(false);
+      decline_->setDefault(true);  // Enter then closes the offer
+      decline_->setFocus();
       terms_->setText(QStringLiteral("Обмен невозможен."));
       return;
     }
@@ -210,6 +212,7 @@ class SwapDeskDialog : public modules::ModuleDialog {
   QLabel* terms_ = nullptr;
   QLabel* problem_ = nullptr;
   QPushButton* accept_ = nullptr;
+  QPushButton* decline_ = nullptr;
   bool accepted_ = false;
 };
 

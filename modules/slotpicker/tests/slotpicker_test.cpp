@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -11,9 +12,6 @@
 #include "persistence/scrambler.h"
 #include "persistence/slot_file.h"
 
-extern "C" void PickSlot(uint32_t owner);
-extern "C" void WriteSlot(uint32_t owner);
-
 namespace kap::saves {
 namespace {
 
@@ -21,6 +19,20 @@ namespace fs = std::filesystem;
 using modules::testing::GameKey;
 using modules::testing::ProgramFolder;
 using modules::testing::WhenModalShown;
+
+// Both dialogs are bound as the game binds them: each module library exports
+// the same descriptor name, so two of them cannot be linked into one program.
+BoundModules& Modules() {
+  static BoundModules bound = BoundModules::Bind(
+      KAP_PROGRAM_DIR, std::array{SpecOf(ModuleId::SlotWriter), SpecOf(ModuleId::SlotPicker)});
+  return bound;
+}
+void PickSlot(uint32_t owner) {
+  Modules().Call(ModuleId::SlotPicker, owner);
+}
+void WriteSlot(uint32_t owner) {
+  Modules().Call(ModuleId::SlotWriter, owner);
+}
 
 // A slot file the game would accept, as the game writes it.
 void WriteSlotFile(const std::string& name, const std::string& player1, int position = 1) {
@@ -62,9 +74,8 @@ class SlotPickerTest : public QObject {
   Q_OBJECT
  private slots:
   void bindsByOrdinal() {
-    const ModuleSpec& spec = SpecOf(ModuleId::SlotPicker);
-    const BoundModules bound = BoundModules::Bind(KAP_PROGRAM_DIR, {&spec, 1});
-    QVERIFY(bound.IsBound(ModuleId::SlotPicker));
+    QVERIFY(Modules().IsBound(ModuleId::SlotPicker));
+    QVERIFY(Modules().IsBound(ModuleId::SlotWriter));
   }
 
   void loadsChosenGame() {
