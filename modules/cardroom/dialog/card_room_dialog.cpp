@@ -241,6 +241,14 @@ void CardRoomDialog::Refresh() {
   banner_->raise();
   exit_->setEnabled(v.exit_enabled);
   exit_->raise();
+  // Keys follow the game: the deck while dealing, "Выход" once decided.
+  if (person) {
+    QPushButton* next = v.exit_enabled ? exit_ : v.deck_enabled ? deck_ : nullptr;
+    QWidget* focus = focusWidget();
+    if (next != nullptr && (focus == nullptr || !focus->isEnabled() || v.exit_enabled)) {
+      next->setFocus();
+    }
+  }
 }
 
 void CardRoomDialog::Act(const std::function<void()>& action) {

@@ -137,6 +137,7 @@ class CardRoomDialogTest : public QObject {
   void pauseSetting();
   void silence();
   void placement();
+  void keyboard();
   void realEntry();
 };
 
@@ -325,6 +326,31 @@ void CardRoomDialogTest::placement() {
   });
   RunCardRoom(0, {0.0, &sound, &random});
   QCOMPARE(Read("Win"), 0);
+}
+
+// A game by keys alone: Enter draws, Tab reaches the stand button, and Enter
+// leaves once the game of cards is decided.
+void CardRoomDialogTest::keyboard() {
+  ProgramFolder folder;
+  WriteVisit(1, false, 10000, true, 0);
+  kap::testing::ScriptedRandomness random;
+  for (int position : {Card(C, 10), Card(C, 6), Card(D, 10), Card(D, 9), Card(H, 10)}) {
+    random.Queue(position);
+  }
+  kap::testing::RecordingSound sound;
+  WhenDealing([&](QWidget* dialog) {
+    QCOMPARE(dialog->focusWidget(), Find<QWidget>(dialog, "deck"));
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    QCOMPARE(Shown(dialog, "player"), 2);
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(dialog->focusWidget(), Find<QWidget>(dialog, "stand"));
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);  // 19 against 16: the house busts
+    QCOMPARE(dialog->focusWidget(), Find<QWidget>(dialog, "exit"));
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+  });
+  RunCardRoom(0, {0.0, &sound, &random});
+  QCOMPARE(Read("Win"), 20000);
 }
 
 // The built library: exactly the entry and its descriptor, ordinal 2, and the
