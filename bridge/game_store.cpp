@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kap {
@@ -42,12 +43,21 @@ std::string Quoted(std::string_view what, std::string_view name) {
   return std::string(what) + " '" + std::string(name) + "'";
 }
 
+StoreOpenOptions g_open_options;
+// Writes by every accessor of this process; with a store kept to the process
+// it tells an accessor whether anyone else wrote, as the data version does.
+std::int64_t g_process_writes = 0;
+
 }  // namespace
+
+void SetStoreOpenOptions(const StoreOpenOptions& options) {
+  g_open_options = options;
+}
 
 GameStore::GameStore(std::filesystem::path file) : file_(std::move(file)) {
   try {
-    const int rc =
-        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   g_open_options.exclusive_to_process ? "unix-excl" : nullptr);
     if (rc != SQLITE_OK) FailFile("не удаётся открыть", rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -108,9 +118,13 @@ void GameStore::InitialiseSchema() {
   };
   // Identify the file before changing anything in it: a file that is not
   // ours is reported and left exactly as it was (not even its journal mode).
+  // How this connection flushes is its own business, not the file's.
+  if (exec(g_open_options.no_flush ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL") !=
+      SQLITE_OK) {
+    FailFile("файл повреждён или не является хранилищем", SQLITE_ERROR);
+  }
   auto use = [&] {
-    int code = exec("PRAGMA journal_mode=WAL");
-    if (code == SQLITE_OK) code = exec("PRAGMA synchronous=NORMAL");
+    const int code = exec("PRAGMA journal_mode=WAL");
     if (code != SQLITE_OK) FailFile("не удаётся подготовить хранилище", code);
   };
   int app_id = 0;
@@ -343,6 +357,9 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
     if (IsFileFault(rc)) FailFile("ошибка записи", rc);
     throw StoreError(Quoted("Failed to set data for", name));
   }
+  ++g_process_writes;
+  ++own_writes_;
+  last_tick_.clear();
   if (kind == Kind::Integer) {
     written_[{current_key_, Lower(name)}] = static_cast<std::int32_t>(integer);
   } else {
@@ -351,6 +368,9 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
 }
 
 std::int64_t GameStore::DataVersion() {
+  // No other process can open a store kept to this one: the writes of this
+  // process's other accessors are all there is to see.
+  if (g_open_options.exclusive_to_process) return g_process_writes - own_writes_;
   sqlite3_stmt* st = Prepared(kDataVersion, "PRAGMA data_version");
   ResetOnExit reset{st};
   const int rc = sqlite3_step(st);
@@ -365,15 +385,26 @@ bool GameStore::HoldsAll(std::span<const std::pair<const char*, std::int32_t>> v
   RequireOpen();
   const std::int64_t version = DataVersion();
   if (version != written_version_ || version < 0) {
-    written_.clear();  // someone else may have written anything
+    ForgetWritten();  // someone else may have written anything
     written_version_ = version;
     return false;
   }
-  for (const auto& [name, value] : values) {
-    const auto found = written_.find({current_key_, Lower(name)});
-    if (found == written_.end() || found->second != value) return false;
+  // The same tick as last time, value for value: nothing to look up.
+  if (last_tick_key_ == current_key_ && std::equal(values.begin(), values.end(), last_tick_.begin(),
+                                                   last_tick_.end())) {
+    return true;
   }
+  for (const auto& [name, value] : values) {
+    if (!Holds(name, value)) return false;
+  }
+  last_tick_.assign(values.begin(), values.end());
+  last_tick_key_ = current_key_;
   return true;
+}
+
+bool GameStore::Holds(std::string_view name, std::int32_t value) const {
+  const auto found = written_.find({current_key_, Lower(name)});
+  return found != written_.end() && found->second == value;
 }
 
 void GameStore::WriteInt(std::string_view name, std::int32_t value) {

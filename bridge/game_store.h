@@ -25,6 +25,15 @@ inline constexpr const char* kGameKeyPath[] = {"SYSTEM", "CurrentControlSet", "C
                                                "Kapitalia"};
 inline constexpr const char* kUserToolsKey = "UserTools";
 
+// How this process opens store files. The game uses the defaults; a
+// headless run whose throwaway folder no other process touches may keep its
+// store to itself (no file locks between its connections) and skip flushes.
+struct StoreOpenOptions {
+  bool exclusive_to_process = false;
+  bool no_flush = false;
+};
+void SetStoreOpenOptions(const StoreOpenOptions& options);
+
 // One accessor on the shared store, with the semantics of a registry key
 // accessor: a current key, typed values, keys created only on request.
 // Several accessors (in this and other processes) may be open on one file;
@@ -68,6 +77,9 @@ class GameStore {
   // committed anything since (one look at the store's data version). Lets
   // the periodic publication skip writes that would not change the store.
   bool HoldsAll(std::span<const std::pair<const char*, std::int32_t>> values);
+  // Whether this accessor wrote this integer and, as of the last HoldsAll,
+  // nobody else has written since.
+  bool Holds(std::string_view name, std::int32_t value) const;
 
   // Opens the game key afresh on the same connection, forgetting what this
   // accessor remembers having written: the fresh accessor a new game starts with.
@@ -106,7 +118,14 @@ class GameStore {
   std::map<std::pair<std::int64_t, std::string>, std::int32_t> written_;
   std::int64_t written_version_ = -1;
   std::int64_t DataVersion();
-  void ForgetWritten() { written_.clear(); }
+  void ForgetWritten() {
+    written_.clear();
+    last_tick_.clear();
+  }
+  std::int64_t own_writes_ = 0;
+  // The last tick HoldsAll found held, by name pointer and value.
+  std::vector<std::pair<const char*, std::int32_t>> last_tick_;
+  std::int64_t last_tick_key_ = -1;
 };
 
 // Groups several writes of one accessor into one transaction. When the store

@@ -6,7 +6,11 @@ bool PublishTick(GameStore& store, std::span<const std::pair<const char*, std::i
   if (store.HoldsAll(values)) return false;
   StoreTransaction batch(store);
   if (!batch.Active()) return false;
-  for (const auto& [name, value] : values) store.WriteInt(name, value);
+  // Only what the store does not already hold (HoldsAll just refreshed what
+  // the accessor knows about other writers).
+  for (const auto& [name, value] : values) {
+    if (!store.Holds(name, value)) store.WriteInt(name, value);
+  }
   batch.Commit();
   return true;
 }

@@ -10,8 +10,9 @@
 namespace kap {
 
 void Engine::PublicationTick() {
-  TickWrites writes;
-  writes.reserve(12);
+  // Ten ticks a second for the whole run: the list is reused.
+  static thread_local TickWrites writes;
+  writes.clear();
   PublishFigures(writes);
   if (game_info_published_) PublishGameInfo(writes);
   PublishTick(Store(), writes);

@@ -102,6 +102,14 @@ bool IsTemporaryName(std::string_view name) {
   return true;
 }
 
+namespace {
+bool g_flush_files = true;
+}  // namespace
+
+void SetFileFlushes(bool on) {
+  g_flush_files = on;
+}
+
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
   if (bytes.size() > kMaxGameFileBytes) throw FileError(file, "файл слишком велик");
   const std::filesystem::path folder =
@@ -128,7 +136,7 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     done += static_cast<std::size_t>(n);
   }
   // Files of the game are readable like any document the user owns.
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) fail(errno);
+  if (::fchmod(fd, 0644) != 0 || (g_flush_files && ::fsync(fd) != 0)) fail(errno);
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(pattern.c_str());
@@ -140,7 +148,7 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     throw FileError(file, "не удаётся записать: " + SystemReason(error));
   }
   // Make the rename itself durable.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int dir = g_flush_files ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY) : -1;
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

@@ -27,6 +27,9 @@ bool IsTemporaryName(std::string_view name);
 // folder, which is flushed and then renamed over the target, so a crash never
 // leaves a half-written file. Throws FileError on failure.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// Whether WriteFileAtomically flushes to disk (the game always does; a
+// headless run in a throwaway folder may turn it off for this process).
+void SetFileFlushes(bool on);
 
 // The lines of a plain Windows-1251 text file in UTF-8. Lines end at CR LF,
 // LF or CR; a final line break does not start another line.

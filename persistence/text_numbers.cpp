@@ -8,7 +8,11 @@
 namespace kap {
 
 bool IsWholeNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    // One sign at most: "+-5" is not a number.
+    if (!text.empty() && text.front() == '-') return false;
+  }
   if (text.empty()) return false;
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -1,11 +1,13 @@
 // kapitalia-sim: plays the rules engine headless.
 //   kapitalia-sim play SCRIPT --dir FOLDER
-//   kapitalia-sim selfplay --games N --seed S --level 1|2|3|all --dir FOLDER
+//   kapitalia-sim selfplay --games N --seed S --level 1|2|3|all [--jobs N] --dir FOLDER
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "bridge/module_binding.h"
 #include "sim/headless_game.h"
@@ -16,12 +18,14 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: kapitalia-sim play SCRIPT --dir FOLDER\n"
-               "       kapitalia-sim selfplay --games N --seed S --level 1|2|3|all --dir FOLDER\n";
+               "       kapitalia-sim selfplay --games N --seed S --level 1|2|3|all [--jobs N] "
+               "--dir FOLDER\n";
   return 2;
 }
 
 int SelfPlay(int argc, char** argv) {
   kap::sim::SelfPlayOptions options;
+  options.jobs = std::max(1u, std::thread::hardware_concurrency());
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -34,6 +38,8 @@ int SelfPlay(int argc, char** argv) {
       } else if (option == "--level") {
         options.levels =
             value == "all" ? std::vector<int>{1, 2, 3} : std::vector<int>{std::stoi(value)};
+      } else if (option == "--jobs") {
+        options.jobs = std::stoi(value);
       } else if (option == "--dir") {
         options.folder = std::filesystem::absolute(value);
       } else {
@@ -46,7 +52,7 @@ int SelfPlay(int argc, char** argv) {
   for (int level : options.levels) {
     if (level < 1 || level > 3) return Usage();
   }
-  if (options.folder.empty() || options.games < 1) return Usage();
+  if (options.folder.empty() || options.games < 1 || options.jobs < 1) return Usage();
   options.shipped_saves = kap::ProgramFolder() / "saves";
   try {
     return kap::sim::RunSelfPlay(options, std::cout);

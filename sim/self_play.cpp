@@ -1,40 +1,23 @@
 #include "sim/self_play.h"
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <optional>
+#include <map>
 #include <string>
 #include <utility>
 
 #include "bridge/game_store.h"
-#include "core/invariants.h"
-#include "core/state_fields.h"
-#include "sim/headless_game.h"
-#include "sim/person_policy.h"
-#include "sim/scenario_runner.h"
+#include "persistence/text_files.h"
+#include "sim/self_play_game.h"
 
 namespace kap::sim {
 
 namespace {
-
-class Signature {
- public:
-  void Add(std::string_view text) {
-    for (const unsigned char ch : text) {
-      hash_ ^= ch;
-      hash_ *= 1099511628211ull;
-    }
-  }
-  void Add(std::int64_t value) { Add(std::to_string(value) + ";"); }
-  std::string Hex() const {
-    char text[24];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
-    return text;
-  }
-
- private:
-  std::uint64_t hash_ = 14695981039346656037ull;
-};
 
 struct LevelFigures {
   int games = 0;
@@ -48,97 +31,146 @@ struct LevelFigures {
   double longest_minutes = 0;
 };
 
-const char* ActionName(Action action) {
-  return SpecOf(action).stem.data();
+using GameKey = std::pair<int, int>;  // level, index
+
+std::vector<GameKey> AllGames(const SelfPlayOptions& options) {
+  std::vector<GameKey> games;
+  for (const int level : options.levels) {
+    for (int index = 0; index < options.games; ++index) games.emplace_back(level, index);
+  }
+  return games;
+}
+
+// Runs the games with `jobs` worker processes, each taking every jobs-th
+// game and reporting one line per game on a pipe. Stops early on a failure.
+std::map<GameKey, GameResult> PlayInWorkers(const SelfPlayOptions& options, int jobs) {
+  const std::vector<GameKey> games = AllGames(options);
+  std::map<GameKey, GameResult> results;
+  if (jobs <= 1) {
+    for (const auto& [level, index] : games) {
+      GameResult result = PlayGame(options, level, index);
+      const bool failed = !result.failure.empty();
+      results[{level, index}] = std::move(result);
+      if (failed) break;
+    }
+    return results;
+  }
+  struct Worker {
+    pid_t pid;
+    int fd;
+    std::string pending;
+  };
+  std::vector<Worker> workers;
+  std::fflush(nullptr);
+  for (int k = 0; k < jobs; ++k) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("no pipe for a worker");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("no worker process");
+    if (pid == 0) {
+      ::close(fds[0]);
+      for (std::size_t i = static_cast<std::size_t>(k); i < games.size();
+           i += static_cast<std::size_t>(jobs)) {
+        const GameResult result = PlayGame(options, games[i].first, games[i].second);
+        const std::string line = result.Encode();
+        std::size_t done = 0;
+        while (done < line.size()) {
+          const ssize_t n = ::write(fds[1], line.data() + done, line.size() - done);
+          if (n <= 0) ::_exit(3);
+          done += static_cast<std::size_t>(n);
+        }
+        if (!result.failure.empty()) break;
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    workers.push_back({pid, fds[0], {}});
+  }
+  std::size_t open = workers.size();
+  while (open > 0) {
+    std::vector<pollfd> polls;
+    for (const Worker& w : workers) polls.push_back({w.fd, POLLIN, 0});
+    if (::poll(polls.data(), polls.size(), -1) < 0) continue;
+    for (std::size_t i = 0; i < workers.size(); ++i) {
+      Worker& w = workers[i];
+      if (w.fd < 0 || (polls[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      char buffer[65536];
+      const ssize_t n = ::read(w.fd, buffer, sizeof buffer);
+      if (n > 0) {
+        w.pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t end;
+        while ((end = w.pending.find('\n')) != std::string::npos) {
+          GameResult result;
+          if (GameResult::Decode(w.pending.substr(0, end), result)) {
+            results[{result.level, result.index}] = std::move(result);
+          }
+          w.pending.erase(0, end + 1);
+        }
+      } else {
+        ::close(w.fd);
+        w.fd = -1;
+        --open;
+      }
+    }
+  }
+  for (const Worker& w : workers) {
+    int status = 0;
+    ::waitpid(w.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      GameResult crash;
+      crash.failure = "a worker process ended abnormally (status " + std::to_string(status) + ")\n";
+      results[{-1, static_cast<int>(w.pid)}] = crash;
+    }
+  }
+  return results;
 }
 
 }  // namespace
 
 int RunSelfPlay(const SelfPlayOptions& options, std::ostream& out) {
-  Signature signature;
+  if (options.throwaway_folder) {
+    SetStoreOpenOptions({.exclusive_to_process = true, .no_flush = true});
+    SetFileFlushes(false);
+    out << "throwaway folder: the store is kept to each process, nothing is flushed to disk\n";
+  }
   const auto started = std::chrono::steady_clock::now();
+  const auto results = PlayInWorkers(options, std::max(1, options.jobs));
+  // The first failure in game order is the one to look at.
+  for (const auto& [key, result] : results) {
+    if (!result.failure.empty()) {
+      out << result.failure;
+      return 1;
+    }
+  }
+  Signature signature;
   int total_games = 0;
   for (const int level : options.levels) {
-    const auto folder = options.folder / ("selfplay-level" + std::to_string(level) + "-seed" +
-                                          std::to_string(options.seed));
-    std::filesystem::remove_all(folder);
-    HeadlessGame game(folder, options.shipped_saves);
-    {
-      GameStore settings;
-      settings.OpenGameStore(false);
-      settings.OpenKey(kUserToolsKey, true);
-      settings.WriteInt("CompLevel", level);
-    }
-    PersonPolicy person(game);
     LevelFigures figures;
-    std::optional<std::string> broken;
-    std::string last_move;
-    game.Actions().SetObserver([&](int player, Action action) {
-      last_move = "player " + std::to_string(player) + " " + ActionName(action);
-      if (broken) return;
-      const auto violations = CheckInvariants(game.GetEngine().State(), game.GetEngine().Display());
-      if (!violations.empty()) broken = last_move + ": " + violations.front();
-    });
     for (int index = 0; index < options.games; ++index) {
-      const std::uint32_t seed = options.seed * 7919u + static_cast<std::uint32_t>(index);
-      game.draws.Seed(seed);
-      game.dice.Seed(seed ^ 0x9E3779B9u);
-      game.modules->QueueAnswer(
-          ModuleId::NewGameBox,
-          {{"Computer", 1}, {"Mon1", "Игрок 1"}, {"Mon2", "Компьютер"}, {"Dice", index % 2}});
-      const std::int64_t start_ms = game.clock.NowMs();
-      const std::int64_t start_moves = game.GetEngine().MovesMade();
-      game.GetGame().ClickStart();
-      std::int64_t actions = 0;
-      const GameState& state = game.GetEngine().State();
-      const DisplayModel& display = game.GetEngine().Display();
-      auto where = [&] {
-        return "level " + std::to_string(level) + ", game " + std::to_string(index) + ", seed " +
-               std::to_string(seed) + ", after " + last_move;
-      };
-      while (!display.winner_panel.visible && !broken) {
-        if (++actions > options.max_actions) {
-          if (display.final_bar.show_percent) {
-            ++figures.undecided;  // equal capitals: the game stays open
-            break;
-          }
-          out << "hang: " << where() << '\n';
-          DumpJson(game, out);
-          return 1;
-        }
-        person.PlayTurn();
-        for (const auto& box : game.dialogs.boxes) {
-          if (box.error) {
-            out << "run-time error: " << box.text << " (" << where() << ")\n";
-            return 1;
-          }
-        }
-        game.dialogs.boxes.clear();
-      }
-      if (broken) {
-        out << "invariant broken: " << *broken << " (" << where() << ")\n";
+      const auto found = results.find({level, index});
+      if (found == results.end()) {
+        out << "error: no result for level " << level << ", game " << index << '\n';
         return 1;
       }
-      const double minutes = static_cast<double>(game.clock.NowMs() - start_ms) / 60000.0;
-      if (display.winner_panel.visible) {
-        const bool countdown = display.final_bar.show_percent;
-        (countdown ? figures.by_countdown : figures.by_bankruptcy) += 1;
-        figures.wins[state.WinnerName == "Компьютер" ? 2 : 1] += 1;
+      const GameResult& r = found->second;
+      switch (r.end) {
+        case GameResult::End::Countdown:
+          ++figures.by_countdown;
+          break;
+        case GameResult::End::Bankruptcy:
+          ++figures.by_bankruptcy;
+          break;
+        case GameResult::End::Undecided:
+          ++figures.undecided;
+          break;
       }
+      figures.wins[r.winner] += 1;
       ++figures.games;
-      const std::int64_t moves = game.GetEngine().MovesMade() - start_moves;
-      figures.moves += moves;
-      figures.longest_moves = std::max(figures.longest_moves, moves);
-      figures.minutes += minutes;
-      figures.longest_minutes = std::max(figures.longest_minutes, minutes);
-      ForEachField(std::as_const(game.GetEngine().State()),
-                   [&](const std::string& name, Int value) {
-                     signature.Add(name);
-                     signature.Add(value);
-                   });
-      signature.Add(state.WinnerName);
-      signature.Add(state.WinnerCapital);
-      game.GetGame().ClickFinish();
+      figures.moves += r.moves;
+      figures.longest_moves = std::max(figures.longest_moves, r.moves);
+      figures.minutes += r.minutes;
+      figures.longest_minutes = std::max(figures.longest_minutes, r.minutes);
+      signature.Add(r.fingerprint);
     }
     total_games += figures.games;
     char line[512];
@@ -155,9 +187,10 @@ int RunSelfPlay(const SelfPlayOptions& options, std::ostream& out) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  char line[128];
-  std::snprintf(line, sizeof line, "%d games in %.1f s: %.2f games per second\n", total_games,
-                seconds, seconds > 0 ? total_games / seconds : 0.0);
+  char line[160];
+  std::snprintf(line, sizeof line, "%d games in %.1f s on %d process%s: %.2f games per second\n",
+                total_games, seconds, std::max(1, options.jobs), options.jobs > 1 ? "es" : "",
+                seconds > 0 ? total_games / seconds : 0.0);
   out << line << "signature " << signature.Hex() << '\n';
   return 0;
 }

@@ -14,10 +14,11 @@ void ScriptedModules::Call(ModuleId id, std::uint32_t owner) {
     behaviour = defaults_[static_cast<int>(id)];
   }
   if (!behaviour) return;
-  GameStore store(store_file_);
-  store.OpenGameStore(true);
-  behaviour(store);
-  store.CloseGameStore();
+  // A module's accessor of its own: a connection apart from the game's,
+  // opened once and put on the game key afresh for every call.
+  if (!store_) store_ = std::make_unique<GameStore>(store_file_);
+  store_->ReopenGameStore(true);
+  behaviour(*store_);
 }
 
 void ScriptedModules::QueueAnswer(ModuleId id, std::vector<Write> writes) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,6 +44,7 @@ class ScriptedModules : public ModuleCaller {
 
  private:
   std::filesystem::path store_file_;
+  std::unique_ptr<GameStore> store_;
   std::deque<Behaviour> queues_[kModuleCount];
   Behaviour defaults_[kModuleCount];
 };
