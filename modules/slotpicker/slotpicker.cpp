@@ -3,7 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,43 @@ constexpr int kWidth = 500;
 constexpr int kHeight = 360;
 
 enum class Mode { Load, Delete, Unknown };
+
+// A saved game's row: its name in bold, the details below it in grey.
+class SaveRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem base = option;
+    initStyleOption(&base, index);
+    const QStringList lines = index.data().toString().split('\n');
+    base.text.clear();
+    base.widget->style()->drawControl(QStyle::CE_ItemViewItem, &base, p, base.widget);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QRect r = option.rect.adjusted(8, 4, -8, -4);
+    QFont bold = option.font;
+    bold.setBold(true);
+    p->save();
+    p->setFont(bold);
+    p->setPen(selected ? option.palette.highlightedText().color()
+              : index.data(Qt::ForegroundRole).value<QColor>().isValid()
+                  ? index.data(Qt::ForegroundRole).value<QColor>()
+                  : option.palette.text().color());
+    const int line_height = QFontMetrics(bold).height();
+    p->drawText(QRect(r.left(), r.top(), r.width(), line_height), Qt::AlignLeft, lines.value(0));
+    p->setFont(option.font);
+    if (!selected) p->setPen(QColor(0x60, 0x60, 0x60));
+    p->drawText(QRect(r.left(), r.top() + line_height, r.width(), r.height() - line_height),
+                Qt::AlignLeft | Qt::TextWordWrap, lines.mid(1).join('\n'));
+    p->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int lines = static_cast<int>(index.data().toString().count('\n')) + 1;
+    return {option.rect.width(), QFontMetrics(option.font).height() * lines + 12};
+  }
+};
 
 class SlotPickerDialog : public modules::ModuleDialog {
  public:
@@ -43,6 +82,7 @@ class SlotPickerDialog : public modules::ModuleDialog {
     games_ = new QListWidget(this);
     games_->setObjectName(QStringLiteral("games"));
     games_->setAlternatingRowColors(true);
+    games_->setItemDelegate(new SaveRowDelegate(games_));
     layout->addWidget(games_);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));

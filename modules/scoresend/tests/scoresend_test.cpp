@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -158,6 +159,26 @@ class ScoreSendTest : public QObject {
     SendScore(0);
     QVERIFY(status.contains(QStringLiteral("500")));
     QCOMPARE(retry, QStringLiteral("Попробовать ещё раз"));
+  }
+
+  // The game can end while another module's dialog is open: the record
+  // dialog opens over it and leaves it open.
+  void overAnotherDialog() {
+    ProgramFolder folder;
+    GameKey key;
+    WriteRecord(key.store, "");
+    QDialog other;
+    bool returned = false, other_still_open = false;
+    WhenModalShown([&](QWidget*) {
+      WhenModalShown([](QWidget* record) { QTest::keyClick(record, Qt::Key_Escape); });
+      SendScore(0);
+      returned = true;
+      other_still_open = other.isVisible();
+      other.reject();
+    });
+    other.exec();
+    QVERIFY(returned);
+    QVERIFY(other_still_open);
   }
 
   void badAddressNotContacted() {

@@ -112,6 +112,21 @@ class SlotPickerTest : public QObject {
     QCOMPARE(key.store.ReadText("LoadGame"), std::string());
   }
 
+  void emptyListEnterCloses() {
+    ProgramFolder folder;
+    GameKey key;
+    key.store.WriteText("LoadDel", "load");
+    QString status;
+    WhenModalShown([&](QWidget* dlg) {
+      status = dlg->findChild<QLabel*>("status")->text();
+      QTest::keyClick(dlg, Qt::Key_Return);
+      if (dlg->isVisible()) dlg->close();
+    });
+    PickSlot(0);
+    QCOMPARE(status, QStringLiteral("Сохранённых игр нет."));
+    QCOMPARE(key.store.ReadText("LoadGame"), std::string());
+  }
+
   void damagedGameRefused() {
     ProgramFolder folder;
     GameKey key;
