@@ -252,6 +252,10 @@ void Engine::RestoreSavedGame() {
   }
   for (int i = 0; i < 5; ++i)
     writes.emplace_back(kCasino[i], slot_file.Number(slot::kCasinoTotals + i));
+  // The loan desk shows a loan's rate from the store: the loaded loans'
+  // rates replace whatever an earlier game (or none) left there.
+  writes.emplace_back("proc1", next.LoanRate[1]);
+  writes.emplace_back("proc2", next.LoanRate[2]);
 
   // The loaded game must be one the rules can reach; only then does the
   // running game change, the store in one transaction and the state at once.

@@ -82,6 +82,28 @@ TEST(BadInputTest, ANulInsideANumberIsShownInTheMessage) {
   EXPECT_EQ(ErrorOf([&] { ParseWholeNumber(text); }), "'12\\x0034' is not a valid integer value");
 }
 
+// Found by fuzzing the update list: a second sign slipped through.
+TEST(BadInputTest, AWholeNumberIsOneSignAtMostAndDigitsWithin32Bits) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } taken[] = {{"0", 0},
+               {"+7", 7},
+               {"-7", -7},
+               {"007", 7},
+               {"2147483647", INT_MAX},
+               {"-2147483648", INT_MIN}};
+  for (const auto& c : taken) {
+    EXPECT_TRUE(IsWholeNumber(c.text)) << c.text;
+    EXPECT_EQ(ParseWholeNumber(c.text), c.value) << c.text;
+  }
+  for (const char* text : {"", "+", "-", "+-5", "-+5", "--5", "++5", " 5", "5 ", "2147483648",
+                           "-2147483649", "0x10", "1e3"}) {
+    EXPECT_FALSE(IsWholeNumber(text)) << text;
+    EXPECT_THROW(ParseWholeNumber(text), RuntimeError) << text;
+  }
+}
+
 std::vector<std::string> RecordLines(const char* best_capital, std::size_t count = 50) {
   std::vector<std::string> lines;
   for (int i = 0; i < kRecordCount; ++i) {

@@ -5,6 +5,7 @@
 #include "persistence/scrambler.h"
 #include "persistence/text_files.h"
 #include "sim/headless_game.h"
+#include "sim/module_visits.h"
 #include "tests/support/temp_dir.h"
 
 namespace kap {
@@ -191,6 +192,34 @@ TEST_F(SavedGamesTest, AShortFileLoadsWithZerosForTheMissingLines) {
   EXPECT_EQ(state.ClockHours + state.ClockMinutes + state.ClockSeconds, 0);
   EXPECT_EQ(state.CellState[4], 1);
   EXPECT_EQ(state.ActivePlayer, 1) << "\"Gamer\" 0 hands the turn to player 1";
+}
+
+// Found by the saved-game fuzz harness: the desk reads a loan's rate from
+// the store, which the load did not write.
+TEST_F(SavedGamesTest, ALoadedLoanBringsItsRateToTheDesk) {
+  game_.draws.Queue(9);
+  game_.modules->QueueAnswer(ModuleId::LoanDesk, {{"Otkaz", 0}, {"kred", 70000}});
+  game_.GetEngine().Entry([&] { game_.Actions().Click(2, Action::TakeLoan); });
+  Save("loan");
+  const Int rate = game_.GetEngine().State().LoanRate[2];
+  ASSERT_EQ(game_.GetEngine().State().LoanActive[2], 1);
+  const auto saved = std::filesystem::absolute("saves/loan.sav");
+
+  // The same installation, where another game's loan left its rate.
+  game_.GetGame().ClickFinish();
+  game_.GetEngine().Store().WriteInt("proc2", rate + 7);
+  Load("loan.sav");
+  EXPECT_EQ(game_.GetEngine().Store().ReadInt("proc2"), rate);
+
+  // A fresh installation that never saw a loan: player 2 pays it back.
+  sim::HeadlessGame fresh(dir_.Path() / "fresh", kShipped);
+  std::filesystem::copy_file(saved, "saves/loan.sav");
+  fresh.modules->QueueAnswer(ModuleId::SlotPicker, {{"LoadGame", "loan.sav"}});
+  fresh.GetGame().ClickLoad();
+  sim::QueueLoanDeskVisit(fresh, {sim::DeskChoice::Kind::PayAll, 0});
+  fresh.GetEngine().Entry([&] { fresh.Actions().Click(2, Action::Repay); });
+  for (const auto& box : fresh.dialogs.boxes) EXPECT_FALSE(box.error) << box.text;
+  EXPECT_EQ(fresh.GetEngine().State().LoanActive[2], 0);
 }
 
 TEST_F(SavedGamesTest, TheFinalBarTakesItsPositionBeforeItsMaximum) {
