@@ -25,7 +25,7 @@ KAP_SLOT_FILE_MUTATOR
 
 namespace {
 
-constexpr int kTurns = 30;  // person's moves played after a load
+constexpr int kTurns = 12;  // moves played after a load: the loaded state is met early
 constexpr const char* kSlot = "fuzz.sav";
 
 std::filesystem::path& Folder() {
@@ -55,8 +55,12 @@ std::string Boxes(const kap::testing::RecordingDialogs& dialogs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/kap-fuzz-saved-game-XXXXXX";
-  if (!mkdtemp(pattern)) kap::fuzz::Fail("mkdtemp", "no temporary folder");
+  // In memory when it can be: the store syncs every write to disk.
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                         ? "/dev/shm"
+                                         : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "kap-fuzz-saved-game-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) kap::fuzz::Fail("mkdtemp", "no temporary folder");
   Folder() = pattern;
   std::atexit(RemoveFolder);
   return 0;

@@ -7,9 +7,12 @@
 
 #include "core/board.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/slot_mutator.h"
 #include "persistence/cp1251.h"
 #include "persistence/slot_file.h"
 #include "persistence/text_numbers.h"
+
+KAP_SLOT_FILE_MUTATOR
 
 using kap::SlotFile;
 namespace slot = kap::slot;
