@@ -132,7 +132,9 @@ class SetupDialog : public modules::ModuleDialog {
 
   QWidget* NetworkPage() {
     auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
+    auto* col = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    col->addLayout(form);
     period_ = new QComboBox(page);
     period_->setObjectName(QStringLiteral("UpdatePeriod"));
     period_->addItems({QStringLiteral("при каждом запуске"), QStringLiteral("раз в неделю"),
@@ -164,23 +166,31 @@ class SetupDialog : public modules::ModuleDialog {
     check->setObjectName(QStringLiteral("checkNow"));
     check->setAutoDefault(false);
     check_note_ = new QLabel(page);
+    check_note_->setWordWrap(true);
     check_note_->setObjectName(QStringLiteral("checkNote"));
     connect(check, &QPushButton::clicked, this, [this] {
       check_now_ = true;
-      check_note_->setText(QStringLiteral("Проверка начнётся, как только окно закроется."));
+      check_note_->setText(QStringLiteral("Проверка начнётся, когда окно закроется."));
     });
-    form->addRow(check);
-    form->addRow(check_note_);
+    auto* check_row = new QHBoxLayout;
+    check_row->addWidget(check);
+    check_row->addWidget(check_note_, 1);
+    col->addLayout(check_row);
+    col->addSpacing(12);
 
+    auto* records = new QFormLayout;
+    col->addLayout(records);
     records_server_ = new QLineEdit(page);
     records_server_->setObjectName(QStringLiteral("RecordsServer"));
     records_server_->setPlaceholderText(QStringLiteral("не задан: рекорды не отправляются"));
-    form->addRow(QStringLiteral("Сервер рекордов:"), records_server_);
+    records->addRow(QStringLiteral("Сервер рекордов:"), records_server_);
     auto* hint = new QLabel(
         QStringLiteral("Адреса — только https://, для этого компьютера можно http://127.0.0.1."),
         page);
     hint->setWordWrap(true);
-    form->addRow(hint);
+    hint->setStyleSheet(QStringLiteral("color: #555;"));
+    col->addWidget(hint);
+    col->addStretch();
     return page;
   }
 

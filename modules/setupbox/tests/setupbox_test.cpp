@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 #include "bridge/module_binding.h"
@@ -114,6 +115,11 @@ class SetupBoxTest : public QObject {
     QString later;
     WhenModalShown([&](QWidget* dlg) {
       Grab(dlg, "setupbox");
+      if (auto* tabs = dlg->findChild<QTabWidget*>()) {
+        tabs->setCurrentIndex(2);
+        Grab(dlg, "setupbox-network");
+        tabs->setCurrentIndex(0);
+      }
       music = dlg->findChild<QCheckBox*>("Music")->isChecked();
       variant = dlg->findChild<QComboBox*>("Variant")->currentIndex() + 1;
       level = dlg->findChild<QComboBox*>("CompLevel")->currentIndex() + 1;
