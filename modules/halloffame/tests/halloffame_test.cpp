@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "bridge/module_binding.h"
+#include "modules/common/module_skeleton.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/halloffame/hall.h"
 #include "persistence/scrambler.h"
@@ -82,6 +83,30 @@ class HallOfFameTest : public QObject {
     QVERIFY(newest_bold);
     QVERIFY(!other_bold);
     QVERIFY(note.contains(QStringLiteral("Игрок 5")));
+  }
+
+  // Called with the main window's id: the dialog belongs to that window and
+  // sits centred over it at the published position.
+  void ownedAndCentredOverMainWindow() {
+    ProgramFolder folder;
+    modules::testing::GameKey key;
+    key.store.WriteInt("ScreenLeftPos", 100);
+    key.store.WriteInt("ScreenTopPos", 40);
+    QWidget main_window;
+    modules::MarkOwner(&main_window, 7);
+    main_window.show();
+    QWidget* parent = nullptr;
+    QPoint at;
+    QSize size;
+    WhenModalShown([&](QWidget* dlg) {
+      parent = dlg->parentWidget();
+      at = dlg->pos();
+      size = dlg->size();
+      QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    ShowHallOfFame(7);
+    QCOMPARE(parent, &main_window);
+    QCOMPARE(at, QPoint(100 + (1015 - size.width()) / 2, 40 + (707 - size.height()) / 2));
   }
 
   void damagedFileReported() {
