@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -138,6 +139,7 @@ class CardRoomDialogTest : public QObject {
   void silence();
   void placement();
   void keyboard();
+  void storeError();
   void realEntry();
 };
 
@@ -351,6 +353,35 @@ void CardRoomDialogTest::keyboard() {
   });
   RunCardRoom(0, {0.0, &sound, &random});
   QCOMPARE(Read("Win"), 20000);
+}
+
+// A stake nobody wrote is a store error: its box names the value, the room
+// closes and the entry returns with nothing won.
+void CardRoomDialogTest::storeError() {
+  ProgramFolder folder;
+  QVERIFY(QFile::remove(QString::fromUtf8(kap::kStoreFileName)));
+  {
+    GameKey key;
+    key.store.WriteInt("Gamer", 1);
+    key.store.WriteFlag("Computer", false);
+    key.store.WriteInt("ScreenLeftPos", 0);
+    key.store.WriteInt("ScreenTopPos", 0);
+    key.store.WriteInt("WinIgrok1", 1000);
+    key.store.OpenKey(kap::kUserToolsKey, true);
+    key.store.WriteFlag("Music", true);
+  }
+  kap::testing::ScriptedRandomness random;
+  kap::testing::RecordingSound sound;
+  QString message;
+  WhenReady([](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
+            [&](QWidget* modal) {
+              message = static_cast<QMessageBox*>(modal)->text();
+              static_cast<QMessageBox*>(modal)->accept();
+            });
+  RunCardRoom(0, {0.0, &sound, &random});
+  QVERIFY2(message.contains(QStringLiteral("Stavka")), qPrintable(message));
+  QCOMPARE(Read("Win"), 0);
+  QCOMPARE(Read("WinIgrok1"), 1000);
 }
 
 // The built library: exactly the entry and its descriptor, ordinal 2, and the
