@@ -100,9 +100,12 @@ bool FluidMusic::Load() {
   if (settings_ == nullptr) return fail("FluidSynth could not start");
   fluid_settings_setnum(settings_, "synth.gain", options_.gain);
   fluid_settings_setnum(settings_, "synth.sample-rate", 44100.0);
-  // Music needs no low latency: big periods mean few wake-ups of the driver.
-  fluid_settings_setint(settings_, "audio.period-size", 1024);
-  fluid_settings_setint(settings_, "audio.periods", 4);
+  // Music needs no low latency: each period costs a wake-up and a write to
+  // the sound server (64 frames cost 11% of a core, 1024 2%, 4096 0.5%).
+  // The player runs on the synthesiser's sample clock, so its notes keep
+  // their timing whatever the period.
+  fluid_settings_setint(settings_, "audio.period-size", 4096);
+  fluid_settings_setint(settings_, "audio.periods", 2);
   synth_ = new_fluid_synth(settings_);
   if (synth_ == nullptr) return fail("FluidSynth could not start: " + TakeLastError());
   if (fluid_synth_sfload(synth_, font.string().c_str(), 1) == FLUID_FAILED) {
@@ -119,40 +122,63 @@ bool FluidMusic::Load() {
   return true;
 }
 
+int FluidMusic::RenderForDriver(void* data, int len, int, float*[], int nout, float* out[]) {
+  auto* self = static_cast<FluidMusic*>(data);
+  for (int i = 0; i < nout; ++i) std::fill(out[i], out[i] + len, 0.0f);
+  // A driver still closing after a pause may call once more while the next
+  // one starts: the synthesiser renders for one of them at a time.
+  std::lock_guard lock(self->render_mutex_);
+  if (!self->rendering_.load() || nout < 2) return FLUID_OK;
+  float* effects[4] = {out[0], out[1], out[0], out[1]};  // reverb and chorus into the mix
+  return fluid_synth_process(self->synth_, len, 4, effects, nout, out);
+}
+
 bool FluidMusic::OpenDriver(std::string* reasons) {
   for (const char* driver : {"pulseaudio", "alsa"}) {
     fluid_settings_setstr(settings_, "audio.driver", driver);
-    driver_ = new_fluid_audio_driver(settings_, synth_);
+    driver_ = new_fluid_audio_driver2(settings_, &FluidMusic::RenderForDriver, this);
     if (driver_ != nullptr) return true;
     *reasons += std::string(reasons->empty() ? "" : "; ") + driver + ": " + TakeLastError();
   }
   return false;
 }
 
-void FluidMusic::CloseDriver() {
-  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+void FluidMusic::EnsureDriver() {
+  if (!options_.audio_driver || driver_ != nullptr) return;
+  std::string reasons;
+  if (!OpenDriver(&reasons) && !driver_lost_) {
+    driver_lost_ = true;
+    options_.log("music: the audio output did not open again (" + reasons +
+                 "); the music switch works without sound");
+  }
+}
+
+void FluidMusic::CloseDriverLater() {
+  if (driver_ == nullptr) return;
+  // Closing waits until the sound server has taken the driver's last
+  // buffer, which a server with a long latency makes seconds: not on the
+  // user-interface thread, and not waiting for an earlier closing either.
+  std::erase_if(closers_, [](Closer& closer) {
+    if (!closer.done->load()) return false;
+    closer.thread.join();
+    return true;
+  });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  closers_.push_back({std::thread([driver = driver_, done] {
+                        delete_fluid_audio_driver(driver);
+                        *done = true;
+                      }),
+                      done});
   driver_ = nullptr;
 }
 
-void FluidMusic::Resume() {
-  // The driver closed at the pause comes back first: the player only moves
-  // while the synthesiser is rendered.
-  if (options_.audio_driver && driver_ == nullptr) {
-    std::string reasons;
-    if (!OpenDriver(&reasons) && !driver_lost_) {
-      driver_lost_ = true;
-      options_.log("music: the audio output did not open again (" + reasons +
-                   "); the music switch works without sound");
-    }
-  }
-  fluid_player_play(player_);
-  state_ = State::Playing;
-}
-
 void FluidMusic::Unload() {
-  // The driver's thread renders the synthesiser and runs the player: it
-  // goes first.
-  CloseDriver();
+  // The drivers' threads render the synthesiser and run the player: they
+  // go first.
+  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+  driver_ = nullptr;
+  for (Closer& closer : closers_) closer.thread.join();
+  closers_.clear();
   if (player_ != nullptr) delete_fluid_player(player_);
   if (synth_ != nullptr) delete_fluid_synth(synth_);
   if (settings_ != nullptr) delete_fluid_settings(settings_);
@@ -165,7 +191,10 @@ void FluidMusic::Play() {
   if (!tried_) Load();
   if (player_ == nullptr) return;
   if (fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING) return;
-  Resume();
+  EnsureDriver();
+  fluid_player_play(player_);
+  rendering_ = true;
+  state_ = State::Playing;
 }
 
 void FluidMusic::PauseOrResume() {
@@ -175,12 +204,16 @@ void FluidMusic::PauseOrResume() {
     fluid_player_stop(player_);
     fluid_player_join(player_);
     fluid_synth_all_sounds_off(synth_, -1);
-    // A paused synthesiser would still render silence and reverb tails,
-    // a few per cent of a core: the driver closes until the music resumes.
-    CloseDriver();
+    // Paused, the driver would still wake up to play silence: it closes
+    // until the music resumes.
+    rendering_ = false;
+    CloseDriverLater();
     state_ = State::Paused;
   } else if (state_ == State::Paused) {
-    Resume();
+    EnsureDriver();
+    fluid_player_play(player_);
+    rendering_ = true;
+    state_ = State::Playing;
   }
 }
 

@@ -13,11 +13,15 @@
 // soundfont or audio device leaves the switch working without sound (one
 // line in the log). Everything here runs on the user-interface thread.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "shell/sound/log.h"
 
@@ -112,12 +116,20 @@ class FluidMusic : public MusicTrack {
   bool Load();  // first Play only
   void Unload();
   bool OpenDriver(std::string* reasons);
-  void CloseDriver();
-  void Resume();
+  void EnsureDriver();
+  void CloseDriverLater();
+  static int RenderForDriver(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
 
   Options options_;
   bool tried_ = false;
   bool driver_lost_ = false;
+  std::atomic<bool> rendering_{false};  // read by the drivers' threads
+  std::mutex render_mutex_;
+  struct Closer {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Closer> closers_;  // drivers of earlier pauses, closing
   State state_ = State::Idle;
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;

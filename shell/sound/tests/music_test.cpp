@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "shell/sound/music.h"
@@ -151,21 +152,23 @@ TEST_F(Music, WithoutTrackOrSoundfontTheSwitchWorksSilentlyWithOneLogLine) {
   }
 }
 
-TEST_F(Music, TheSystemAudioDriverPlaysOrFallsSilentQuickly) {
+TEST_F(Music, TheSystemAudioDriverPlaysOrFallsSilentWithoutHoldingTheWindow) {
   // With whatever this machine has (usually no sound server on a test
-  // machine), switching on and off neither hangs nor logs more than a line.
-  const auto start = std::chrono::steady_clock::now();
-  {
-    MusicSwitch music(std::make_unique<FluidMusic>(
-        FluidMusic::Options{.track = folder.path() / "Track.mid",
-                            .soundfont = {},
-                            .audio_driver = true,
-                            .log = [this](const std::string& line) { lines.push_back(line); }}));
-    music.Set(true);
-    music.Set(false);
-    music.Set(true);
+  // machine), the switch answers at once and at most one line is logged.
+  // The first switching on loads the soundfont; pausing and resuming must
+  // not wait for the sound server (closing a stream can take it seconds).
+  MusicSwitch music(std::make_unique<FluidMusic>(
+      FluidMusic::Options{.track = folder.path() / "Track.mid",
+                          .soundfont = {},
+                          .audio_driver = true,
+                          .log = [this](const std::string& line) { lines.push_back(line); }}));
+  music.Set(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (bool on : {false, true, false, true}) {
+    const auto start = std::chrono::steady_clock::now();
+    music.Set(on);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << on;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_LE(lines.size(), 1u);
 }
 
