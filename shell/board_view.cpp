@@ -255,7 +255,7 @@ void BoardView::SyncScrollingLine() {
     const double text_width = metrics.horizontalAdvance(Text(line.text));
     scroll_.setStartValue(double(kScrollingLine.width()));
     scroll_.setEndValue(-text_width);
-    scroll_.setDuration(static_cast<int>((kScrollingLine.width() + text_width) * 12));
+    scroll_.setDuration(static_cast<int>((kScrollingLine.width() + text_width) * 8));
     scroll_.start();
   } else if (!line.visible && running) {
     scroll_.stop();

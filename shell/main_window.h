@@ -50,8 +50,10 @@ struct WindowServices {
   std::function<void()> music_hide;
   std::function<void()> music_restore;
   std::function<bool()> music_ended;
-  // The update check asked for from the settings dialog (wired by the
-  // update check's owner).
+  // The update check (wired by its owner): the start-up schedule, run while
+  // the main window is created, and the check the settings dialog asked
+  // for. Its list poll is the engine's UpdatePoll timer.
+  std::function<void()> update_schedule;
   std::function<void()> start_update_check;
 };
 

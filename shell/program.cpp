@@ -48,11 +48,12 @@ bool Program::CreateMainWindow(WindowServices services) {
     settings = LoadSettings(store, *display_mode_);
   }
   if (services.display_mode == nullptr) services.display_mode = display_mode_.get();
+  // 3. The update schedule.
+  if (services.update_schedule) services.update_schedule();
   window_ = std::make_unique<MainWindow>(*game_, pacing_, pictures_, std::move(services));
   kap::modules::MarkOwner(window_.get(), kMainWindowId);
   pacing_.SetRefresh([window = window_.get()] { window->Refresh(); });
   dialogs_.SetParent(window_.get());
-  // 3. The update schedule belongs to the update check, which hooks in here.
   // 4. The first game reset, with the publications and clocks on.
   game_->StartUp(settings);
   window_->Refresh();

@@ -175,6 +175,23 @@ class BoardTest : public QObject {
     QVERIFY(f.GetGame().State() == before);
     QCOMPARE(f.game->sound.played.size(), sounds);
   }
+  void TheWinnerPanelCoversTheBoardAndAClickFinishes() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    Engine& engine = GameDriver(f.GetGame()).GetEngine();
+    engine.Entry([&] { engine.Bankruptcy(2); });
+    f.Window().Refresh();
+    const DisplayModel& m = f.GetGame().Display();
+    QVERIFY(m.winner_panel.visible);
+    QVERIFY(!f.Window().Board()->Image(1, Action::Throw)->isVisible());
+    QCOMPARE(f.Window().Board()->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(f.Window().Board(), QPoint(500, 300));
+    QCOMPARE(f.Window().Board()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(f.Window().Board(), Qt::LeftButton, {}, QPoint(500, 300));
+    QVERIFY(!m.winner_panel.visible);
+    QVERIFY(m.intro_panel_visible);
+    QVERIFY(f.Window().Bar()->Button(layout::BarItem::Start)->isEnabled());
+  }
   void KeysPlayForTheActivePlayer() {
     WindowFixture f;
     f.StartTwoPeople();
