@@ -124,7 +124,12 @@ class SetupDialog : public modules::ModuleDialog {
     music_ = Box("Music", QStringLiteral("Выключить звуковые эффекты*"), page);
     screen_ = Box("Screen", QStringLiteral("Не менять разрешение экрана*"), page);
     rating_ = Box("Rating", QStringLiteral("Скрыть шкалы рейтинга*"), page);
-    animation_ = Box("Animation", QStringLiteral("Анимация доски*"), page);
+    animation_ = Box("Animation", QStringLiteral("Анимация доски"), page);
+    // Kept for the save and settings dialogs only: the game always starts with
+    // the animation off, so say where it is switched on.
+    animation_->setToolTip(
+        QStringLiteral("Игра начинается без анимации доски: включайте её "
+                       "переключателем в окне игры."));
     for (QWidget* w : {music_, screen_, rating_, animation_}) col->addWidget(w);
     col->addStretch();
     return page;
