@@ -163,7 +163,6 @@ std::vector<std::string> LaterEffects(const Preferences& b, const Preferences& a
   next_start(a.speed != b.speed, "скорость фишек");
   next_start(a.music != b.music, "звуковые эффекты");
   next_start(a.screen != b.screen, "режим экрана");
-  next_start(a.animation != b.animation, "анимация доски");
   next_start(a.variant != b.variant, "вариант лотереи");
   next_start(a.update_period != b.update_period || a.period_date != b.period_date,
              "расписание обновлений");
