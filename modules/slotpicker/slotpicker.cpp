@@ -122,8 +122,9 @@ class SlotPickerDialog : public modules::ModuleDialog {
 
  protected:
   // Loading answers with the file name; an empty one means nothing is loaded.
+  // An unknown mode answers empty too, so no earlier choice is loaded again.
   void WriteLastAnswers(GameStore& store) override {
-    if (mode_ == Mode::Load) store.WriteText("LoadGame", chosen_file_);
+    if (mode_ != Mode::Delete) store.WriteText("LoadGame", chosen_file_);
   }
 
  private:

@@ -112,19 +112,34 @@ class SlotPickerTest : public QObject {
     QCOMPARE(key.store.ReadText("LoadGame"), std::string());
   }
 
-  void emptyListEnterCloses() {
-    ProgramFolder folder;
-    GameKey key;
-    key.store.WriteText("LoadDel", "load");
-    QString status;
-    WhenModalShown([&](QWidget* dlg) {
-      status = dlg->findChild<QLabel*>("status")->text();
-      QTest::keyClick(dlg, Qt::Key_Return);
-      if (dlg->isVisible()) dlg->close();
-    });
-    PickSlot(0);
-    QCOMPARE(status, QStringLiteral("Сохранённых игр нет."));
-    QCOMPARE(key.store.ReadText("LoadGame"), std::string());
+  void nothingToPickEnterCloses() {
+    const struct {
+      const char* mode;
+      const char* status;
+    } cases[] = {{"load", "Сохранённых игр нет."}, {"grab", "Неизвестная команда"}};
+    for (const auto& c : cases) {
+      ProgramFolder folder;
+      GameKey key;
+      WriteSlotFile("Первая", "Иван");
+      if (std::string(c.mode) == "load")
+        fs::remove("saves/Первая.sav");
+      else
+        WriteList({"Первая"});
+      key.store.WriteText("LoadDel", c.mode);
+      key.store.WriteText("LoadGame", "Первая.sav");
+      QString status;
+      bool closed = false;
+      WhenModalShown([&](QWidget* dlg) {
+        status = dlg->findChild<QLabel*>("status")->text();
+        QTest::keyClick(dlg, Qt::Key_Return);
+        closed = !dlg->isVisible();
+        if (!closed) dlg->close();
+      });
+      PickSlot(0);
+      QVERIFY2(status.startsWith(QString::fromUtf8(c.status)), c.mode);
+      QVERIFY2(closed, c.mode);
+      QCOMPARE(key.store.ReadText("LoadGame"), std::string());
+    }
   }
 
   void damagedGameRefused() {
