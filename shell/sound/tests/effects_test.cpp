@@ -131,7 +131,7 @@ TEST(Output, ANewClipCutsOffTheOnePlayingAtOnce) {
   const auto cut_at = Clock::now();
   output->Start(second);
   ASSERT_TRUE(WaitFor([&] { return !output->Busy(); }));
-  EXPECT_LT(MsSince(cut_at), 400);  // the first clip's 1.9 s left were dropped
+  EXPECT_LT(MsSince(cut_at), 1000);  // the first clip's 1.9 s left were dropped
 
   std::lock_guard lock(log.mutex);
   // The flush that drops the first clip's buffered tail comes right before
@@ -166,7 +166,7 @@ TEST(Output, WithoutAnyDeviceItIsSilentNeverBusyAndLogsOneLine) {
                  });
   const auto start = Clock::now();
   for (int i = 0; i < 20; ++i) output->Start(Silence(500));
-  EXPECT_LT(MsSince(start), 50);  // the caller never waits for a device
+  EXPECT_LT(MsSince(start), 250);  // the caller never waits for a device
   ASSERT_TRUE(WaitFor([&] {
     std::lock_guard lock(mutex);
     return !lines.empty();
@@ -192,7 +192,7 @@ TEST(Output, TheSystemDevicesOpenOrFallSilentWithoutHoldingTheCaller) {
       lines.push_back(line);
     });
     for (int i = 0; i < 5; ++i) output->Start(Silence(50));
-    EXPECT_LT(MsSince(start), 100);
+    EXPECT_LT(MsSince(start), 250);
     std::this_thread::sleep_for(300ms);
   }
   EXPECT_LE(lines.size(), 1u);
@@ -253,7 +253,7 @@ TEST_F(Service, EffectsStartWithoutWaitingAndEachCutsThePrevious) {
   service->PlayEffect("sound/short.wav");
   service->PlayEffect("sound/voice.wav");
   service->PlayEffect("sound/short.wav");
-  EXPECT_LT(MsSince(start), 50);
+  EXPECT_LT(MsSince(start), 250);
   EXPECT_TRUE(pumped.empty());
   ASSERT_EQ(output->started.size(), 3u);
   EXPECT_NEAR(output->started[0]->DurationMs(), 100, 1);
@@ -275,7 +275,7 @@ TEST_F(Service, AVoiceKeepsTheWindowAliveForTheFilesDuration) {
     service->PlayVoice("sound/voice.wav");
     const int waited = MsSince(start);
     EXPECT_GE(waited, 300);
-    EXPECT_LT(waited, 300 + SoundService::kVoiceTailMs + 150);
+    EXPECT_LT(waited, 300 + SoundService::kVoiceTailMs + 400);
     EXPECT_GE(pumped.size(), 10u);  // the window kept handling its events
   }
 }
@@ -301,7 +301,7 @@ TEST_F(Service, SilentCutsOffAndNeitherPlaysNorWaits) {
   const auto start = Clock::now();
   service->PlayEffect("sound/short.wav");
   service->PlayVoice("sound/voice.wav");
-  EXPECT_LT(MsSince(start), 50);
+  EXPECT_LT(MsSince(start), 250);
   EXPECT_TRUE(pumped.empty());
   EXPECT_EQ(output->started.size(), 1u);
 

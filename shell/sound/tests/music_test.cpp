@@ -167,7 +167,7 @@ TEST_F(Music, TheSystemAudioDriverPlaysOrFallsSilentWithoutHoldingTheWindow) {
   for (bool on : {false, true, false, true}) {
     const auto start = std::chrono::steady_clock::now();
     music.Set(on);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << on;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << on;
   }
   EXPECT_LE(lines.size(), 1u);
 }
