@@ -1,6 +1,7 @@
 #include "core/engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "core/board.h"
@@ -165,10 +166,23 @@ void Engine::AddMoney(int player, std::int64_t cash, std::int64_t capital) {
   state_.Capital[player] = WrapMoney(state_.Capital[player] + capital);
 }
 
+namespace {
+
+// Writes a number into a label, touching the text only when it changes: the
+// publication shows the figures ten times a second.
+void ShowNumber(std::string& label, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+  if (label != text) label.assign(text);
+}
+
+}  // namespace
+
 void Engine::ShowFigures() {
   for (int p = 1; p <= 2; ++p) {
-    display_.players[p].cash = std::to_string(state_.Cash[p]);
-    display_.players[p].capital = std::to_string(state_.Capital[p]);
+    ShowNumber(display_.players[p].cash, state_.Cash[p]);
+    ShowNumber(display_.players[p].capital, state_.Capital[p]);
   }
 }
 

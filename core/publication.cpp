@@ -23,7 +23,8 @@ void Engine::PublishFigures(TickWrites& writes) {
     if (state_.LoanActive[p] == 0) display_.players[p].owed = "нет";
   }
   const std::string& owed2 = display_.players[2].owed;
-  const std::int32_t owed_shown = owed2 == "нет" ? 0 : ParseWholeNumber(owed2);
+  const std::int32_t owed_shown =
+      state_.LoanActive[2] == 0 || owed2 == "нет" ? 0 : ParseWholeNumber(owed2);
   ShowFigures();
   writes.insert(writes.end(), {{"SpeedMov", display_.speed_slider},
                                {"Kredit", state_.LoanAmount[2]},
@@ -35,7 +36,8 @@ void Engine::PublishFigures(TickWrites& writes) {
   for (int p = 1; p <= 2; ++p) {
     if (state_.LoanActive[p] == 1) {
       state_.LoanOwed[p] = WrapMoney(std::int64_t{state_.LoanAmount[p]} + state_.LoanDebt[p]);
-      display_.players[p].owed = std::to_string(state_.LoanOwed[p]);
+      const std::string owed = std::to_string(state_.LoanOwed[p]);
+      if (display_.players[p].owed != owed) display_.players[p].owed = owed;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -125,13 +126,42 @@ std::map<GameKey, GameResult> PlayInWorkers(const SelfPlayOptions& options, int 
   return results;
 }
 
+// A folder on the memory file system for the run's games, removed at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory("/dev/shm", ec)) return;
+    std::string pattern = "/dev/shm/kapitalia-selfplay-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 }  // namespace
 
-int RunSelfPlay(const SelfPlayOptions& options, std::ostream& out) {
+int RunSelfPlay(const SelfPlayOptions& given, std::ostream& out) {
+  SelfPlayOptions options = given;
+  std::optional<ScratchFolder> scratch;
   if (options.throwaway_folder) {
     SetStoreOpenOptions({.exclusive_to_process = true, .no_flush = true});
     SetFileFlushes(false);
-    out << "throwaway folder: the store is kept to each process, nothing is flushed to disk\n";
+    scratch.emplace();
+    options.scratch = scratch->Path();
+    out << "throwaway folders: the store is kept to each process, nothing is flushed to disk"
+        << (options.scratch.empty()
+                ? ""
+                : ", games are played in memory (" + options.scratch.string() + ")")
+        << '\n';
   }
   const auto started = std::chrono::steady_clock::now();
   const auto results = PlayInWorkers(options, std::max(1, options.jobs));

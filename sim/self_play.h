@@ -18,6 +18,9 @@ struct SelfPlayOptions {
   // The run's folder is throwaway: its store is kept to this process and
   // nothing is flushed to disk (the game's own files are written the same way).
   bool throwaway_folder = true;
+  // Where games are played when not in `folder`: a folder in memory (set by
+  // RunSelfPlay when /dev/shm can be used).
+  std::filesystem::path scratch;
 };
 
 // Plays whole games of the computer against the scripted person (see

@@ -89,8 +89,20 @@ GameResult PlayGame(const SelfPlayOptions& options, int level, int index) {
   result.level = level;
   result.index = index;
   const std::uint32_t seed = options.seed * 7919u + static_cast<std::uint32_t>(index);
-  const auto folder = options.folder / ("selfplay-seed" + std::to_string(options.seed)) /
-                      ("level" + std::to_string(level) + "-game" + std::to_string(index));
+  const auto name = std::filesystem::path("selfplay-seed" + std::to_string(options.seed)) /
+                    ("level" + std::to_string(level) + "-game" + std::to_string(index));
+  // Played in memory when the run has a scratch folder there; a failed game's
+  // folder is moved to the run's folder for a look.
+  const auto folder = (options.scratch.empty() ? options.folder : options.scratch) / name;
+  auto keep_for_a_look = [&] {
+    if (options.scratch.empty()) return;
+    std::error_code ec;
+    const auto target = options.folder / name;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    std::filesystem::remove_all(target, ec);
+    std::filesystem::copy(folder, target, std::filesystem::copy_options::recursive, ec);
+    std::filesystem::remove_all(folder, ec);
+  };
   std::filesystem::remove_all(folder);
   std::ostringstream report;
   {
@@ -130,12 +142,14 @@ GameResult PlayGame(const SelfPlayOptions& options, int level, int index) {
         report << "hang: " << where() << '\n';
         DumpJson(game, report);
         result.failure = report.str();
+        keep_for_a_look();
         return result;
       }
       person.PlayTurn();
       for (const auto& box : game.dialogs.boxes) {
         if (box.error) {
           result.failure = "run-time error: " + box.text + " (" + where() + ")\n";
+          keep_for_a_look();
           return result;
         }
       }
@@ -143,6 +157,7 @@ GameResult PlayGame(const SelfPlayOptions& options, int level, int index) {
     }
     if (broken) {
       result.failure = "invariant broken: " + *broken + " (" + where() + ")\n";
+      keep_for_a_look();
       return result;
     }
     result.minutes = static_cast<double>(game.clock.NowMs() - start_ms) / 60000.0;
