@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -21,7 +23,7 @@
 #include "sim/headless_game.h"
 #include "sim/person_policy.h"
 
-KAP_SLOT_FILE_MUTATOR
+KAP_SLOT_FILE_MUTATOR(true)
 
 namespace {
 
@@ -99,6 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   game.modules->QueueAnswer(kap::ModuleId::SlotPicker, {{"LoadGame", std::string(kSlot)}});
   game.GetGame().ClickLoad();
+  // KAP_FUZZ_TELL=1 says what became of each input (to see how often the
+  // mutations get through).
+  static const bool tell = std::getenv("KAP_FUZZ_TELL") != nullptr;
+  if (tell) {
+    std::fprintf(stderr, "%s\n",
+                 game.dialogs.boxes.empty() ? "accepted" : game.dialogs.boxes.front().text.c_str());
+  }
   if (!game.dialogs.boxes.empty() && game.dialogs.boxes.front().error) {
     // Refused: the message names the file, and no game was loaded.
     const std::string& text = game.dialogs.boxes.front().text;

@@ -12,7 +12,7 @@
 #include "persistence/slot_file.h"
 #include "persistence/text_numbers.h"
 
-KAP_SLOT_FILE_MUTATOR
+KAP_SLOT_FILE_MUTATOR(false)
 
 using kap::SlotFile;
 namespace slot = kap::slot;

@@ -1,10 +1,15 @@
 #pragma once
 
-// A mutation that knows the saved-game file: most inputs libFuzzer's byte
-// mutations make of a save are refused at once (a digit becomes a letter).
-// Half the time a whole line gets a value near a limit of what the game
-// holds, or near what it held, so the loader's ranges and the game behind
-// them are reached.
+// A mutation that knows the saved-game file. Byte mutations of a save are
+// nearly always refused at once (a digit becomes a letter, a charge label no
+// longer matches its firm), so half the time a whole line or a consistent set
+// of lines is changed instead:
+//  - a counter line gets a value near a limit of what the game holds, or
+//    near what it held;
+//  - a firm changes hands or buildings with its label, bar and the count of
+//    firms bought kept in step, as the game itself would write them;
+//  - a token moves to another cell with its picture;
+//  - any line gets a value near a limit (the loader's ranges).
 
 #include <cstdint>
 #include <cstring>
@@ -12,39 +17,143 @@
 #include <string>
 #include <vector>
 
+#include "core/board.h"
+#include "core/display_model.h"
 #include "fuzz/fuzz_check.h"
+#include "persistence/slot_file.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
 
 namespace kap::fuzz {
 
-inline std::size_t MutateSlotLines(std::uint8_t* data, std::size_t size, std::size_t max_size,
-                                   unsigned int seed) {
-  std::minstd_rand random(seed);
-  std::vector<std::string> lines = SplitLines(Bytes(data, size));
-  if (lines.empty() || random() % 2 == 0) return LLVMFuzzerMutate(data, size, max_size);
-  static constexpr std::int64_t kValues[] = {0,           1,          2,
-                                             3,           5,          6,
-                                             7,           9,          10,
-                                             11,          29,         30,
-                                             31,          41,         42,
-                                             43,          59,         60,
-                                             61,          99,         100,
-                                             101,         -1,         -2,
-                                             999,         100000,     100001,
-                                             999999,      999999999,  1000000000,
-                                             1000000001,  2147483647, -2147483648LL,
-                                             2147483648LL};
-  std::string& line = lines[random() % lines.size()];
-  std::int64_t value = kValues[random() % std::size(kValues)];
-  if (random() % 3 == 0) {
-    // Near the line's own value.
-    const std::int64_t own = std::strtoll(line.c_str(), nullptr, 10);
-    value = own + static_cast<std::int64_t>(random() % 21) - 10;
+namespace slot_mutation {
+
+inline constexpr std::int64_t kLimits[] = {0,           1,          2,
+                                           3,           5,          6,
+                                           7,           9,          10,
+                                           11,          29,         30,
+                                           31,          41,         42,
+                                           43,          59,         60,
+                                           61,          99,         100,
+                                           101,         -1,         -2,
+                                           999,         100000,     100001,
+                                           999999,      999999999,  1000000000,
+                                           1000000001,  2147483647, -2147483648LL,
+                                           2147483648LL};
+
+// Lines no other line has to agree with: labels, police, loans, debt turns,
+// money, strongbox, monopolies, the final phase, the clock, guards, casino
+// totals, whose turn, loan repayments.
+inline bool IsCounterLine(int line) {
+  return (line >= slot::kCashLabels && line <= slot::kCapitalLabels + 1) ||
+         (line >= slot::kPoliceHold && line < slot::kFirmsBought) ||
+         (line >= slot::kFinalPhaseLatch && line < slot::kCellStates) ||
+         (line >= slot::kMonopolies && line < slot::kShopCounts) ||
+         (line >= slot::kFinalBarPosition && line <= slot::kLineCount);
+}
+
+inline std::int64_t Own(const std::string& line) {
+  return std::strtoll(line.c_str(), nullptr, 10);
+}
+
+template <class Random>
+std::int64_t ValueFor(const std::string& line, Random& random) {
+  switch (random() % 4) {
+    case 0:
+      return Own(line) + static_cast<std::int64_t>(random() % 21) - 10;
+    case 1:
+      return static_cast<std::int64_t>(random() % 4);
+    default:
+      return kLimits[random() % std::size(kLimits)];
   }
-  line = std::to_string(value);
+}
+
+template <class Random>
+void ChangeFirm(std::vector<std::string>& lines, Random& random) {
+  const auto& firms = FirmCells();
+  const std::size_t index = random() % firms.size();
+  const int cell = firms[index];
+  const int state = static_cast<int>(random() % 7);
+  const int shops = state >= 5 ? static_cast<int>(random() % 11) : 0;
+  lines[slot::kCellStates + cell - 2] = std::to_string(state);
+  lines[slot::kShopCounts + cell - 2] = std::to_string(shops);
+  lines[slot::kShopBars + index - 1] = std::to_string(shops);
+  const Money charge = state == 0 ? NominalPrice(cell) : RentOf(cell, state, shops);
+  lines[slot::kChargeLabels + index - 1] = std::to_string(charge);
+  int owned = 0;
+  for (const int firm : firms) owned += Own(lines[slot::kCellStates + firm - 2]) != 0;
+  lines[slot::kFirmsBought - 1] = std::to_string(owned);
+}
+
+template <class Random>
+void MoveToken(std::vector<std::string>& lines, Random& random) {
+  const int player = 1 + static_cast<int>(random() % 2);
+  const int cell = 1 + static_cast<int>(random() % kCellCount);
+  const Point place = TokenPlace(player, cell);
+  lines[slot::kPositions + player - 2] = std::to_string(cell);
+  lines[slot::kTokens + 2 * (player - 1) - 1] = std::to_string(place.x);
+  lines[slot::kTokens + 2 * (player - 1)] = std::to_string(place.y);
+}
+
+}  // namespace slot_mutation
+
+template <class Random>
+void MutateLines(std::vector<std::string>& lines, Random& random) {
+  using namespace slot_mutation;
+  switch (random() % 8) {
+    case 0:
+    case 1:
+    case 2: {
+      int line = 0;
+      do {
+        line = 1 + static_cast<int>(random() % slot::kLineCount);
+      } while (!IsCounterLine(line));
+      lines[line - 1] = std::to_string(ValueFor(lines[line - 1], random));
+      break;
+    }
+    case 3:
+    case 4:
+      ChangeFirm(lines, random);
+      break;
+    case 5:
+      MoveToken(lines, random);
+      break;
+    default: {
+      std::string& line = lines[random() % lines.size()];
+      line = std::to_string(kLimits[random() % std::size(kLimits)]);
+    }
+  }
+}
+
+inline bool Taken(const std::vector<std::string>& lines) {
+  try {
+    SlotFile::FromLines(lines, "mutation", IsFirm);
+    return true;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+// `mostly_loadable`: for the harness that plays what loads, byte mutations
+// are rare and a line mutation is tried again (up to eight times) until the
+// file check takes it, so most inputs get past the check to the game.
+inline std::size_t MutateSlotLines(std::uint8_t* data, std::size_t size, std::size_t max_size,
+                                   unsigned int seed, bool mostly_loadable) {
+  std::minstd_rand random(seed);
+  if (random() % (mostly_loadable ? 8 : 2) == 0) return LLVMFuzzerMutate(data, size, max_size);
+  const std::vector<std::string> lines = SplitLines(Bytes(data, size));
+  // Whole saves only: the game writes all 218 lines.
+  if (lines.size() < static_cast<std::size_t>(slot::kLineCount)) {
+    return LLVMFuzzerMutate(data, size, max_size);
+  }
+  std::vector<std::string> mutated;
+  for (int attempt = 0; attempt < (mostly_loadable ? 8 : 1); ++attempt) {
+    mutated = lines;
+    MutateLines(mutated, random);
+    if (!mostly_loadable || Taken(mutated)) break;
+  }
   std::string joined;
-  for (const auto& each : lines) joined += each + '\n';
+  for (const auto& each : mutated) joined += each + '\n';
   if (joined.size() > max_size) return LLVMFuzzerMutate(data, size, max_size);
   std::memcpy(data, joined.data(), joined.size());
   return joined.size();
@@ -52,8 +161,8 @@ inline std::size_t MutateSlotLines(std::uint8_t* data, std::size_t size, std::si
 
 }  // namespace kap::fuzz
 
-#define KAP_SLOT_FILE_MUTATOR                                                               \
+#define KAP_SLOT_FILE_MUTATOR(mostly_loadable)                                              \
   extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,      \
                                                  std::size_t max_size, unsigned int seed) { \
-    return ::kap::fuzz::MutateSlotLines(data, size, max_size, seed);                        \
+    return ::kap::fuzz::MutateSlotLines(data, size, max_size, seed, mostly_loadable);       \
   }
