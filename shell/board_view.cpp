@@ -255,7 +255,8 @@ void BoardView::SyncScrollingLine() {
     const double text_width = metrics.horizontalAdvance(Text(line.text));
     scroll_.setStartValue(double(kScrollingLine.width()));
     scroll_.setEndValue(-text_width);
-    scroll_.setDuration(static_cast<int>((kScrollingLine.width() + text_width) * 8));
+    scroll_.setDuration(std::max(
+        1, static_cast<int>((kScrollingLine.width() + text_width) * scroll_ms_per_pixel_)));
     scroll_.start();
   } else if (!line.visible && running) {
     scroll_.stop();

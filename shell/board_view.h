@@ -56,6 +56,8 @@ class BoardView : public QWidget {
     return images_[player - 1][static_cast<int>(action)];
   }
   double Scale() const;
+  // How long the scrolling line takes per pixel it travels.
+  void SetScrollSpeed(double ms_per_pixel) { scroll_ms_per_pixel_ = ms_per_pixel; }
   // Logical board coordinates of a widget position, and back.
   QPointF ToBoard(const QPointF& widget_point) const;
   QRectF ToWidget(const QRectF& board_rect) const;
@@ -96,6 +98,7 @@ class BoardView : public QWidget {
   std::array<std::array<ActionImage*, kActionCount>, 2> images_{};
   QVariantAnimation scroll_;
   double scroll_x_ = 0;
+  double scroll_ms_per_pixel_ = 8;
   bool animating_ = false;
   bool result_running_ = false;
 };

@@ -192,6 +192,17 @@ class BoardTest : public QObject {
     QVERIFY(m.intro_panel_visible);
     QVERIFY(f.Window().Bar()->Button(layout::BarItem::Start)->isEnabled());
   }
+  void TheScrollingLineScrollsOnceThenHides() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    f.Window().Board()->SetScrollSpeed(0.02);
+    GameDriver(f.GetGame()).GetEngine().Display().scrolling_panel = {true, "Извини, дружище!"};
+    f.Window().Refresh();
+    // Its end reaches the game, which hides it; the board is drawn without it.
+    QTRY_VERIFY(!f.GetGame().Display().scrolling_panel.visible);
+    const QRect line = layout::kScrollingLine.translated(layout::kPlayerPanel.topLeft());
+    QVERIFY(Pixel(f.GrabBoard(), line.x() + 5, line.center().y()) != QColor(20, 20, 60));
+  }
   void KeysPlayForTheActivePlayer() {
     WindowFixture f;
     f.StartTwoPeople();
