@@ -57,6 +57,13 @@ check_user_folder() {
   diff "$work/before" "$work/after" || fail "a program wrote into the installed tree"
 }
 
+# A program folder as the build makes it (with imgs/) stays the working folder.
+mkdir -p "$work/bin/imgs"
+cp "$probe" "$work/bin/install_probe"
+out=$(run "$work/bin/install_probe") || fail "probe in a program folder: $out"
+[ "$out" = "program $work/bin" ] || fail "probe in a program folder ran in: $out"
+[ -f "$work/bin/probe.txt" ] && [ ! -e "$user" ] || fail "probe in a program folder wrote elsewhere"
+
 out=$(run "$root/$programdir/install_probe") || fail "probe: $out"
 [ "$out" = "user $user" ] || fail "probe ran in: $out"
 [ "$(cat "$user/probe.txt")" = written ] || fail "probe's file not in the player's folder"
