@@ -218,6 +218,42 @@ class BoardTest : public QObject {
   }
 };
 
+class ScaleTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void ALargerWindowDrawsTheBoardScaledWithItsProportions() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    f.Throw(1, 5);
+    // Twice as wide, three times as high: scale 2, centred vertically.
+    f.Window().setFixedSize(2030, 2121);
+    QCOMPARE(f.Window().ClientRect(), QRect(0, (2121 - 1414) / 2, 2030, 1414));
+    const QImage board = f.Window().Board()->grab().toImage();
+    QCOMPARE(board.size(), QSize(2030, 1306));
+    const Point token = f.GetGame().Display().players[1].token;
+    QCOMPARE(Pixel(board, 2 * token.x + 3, 2 * token.y + 3), kToken1);
+    QCOMPARE(Pixel(board, 2 * token.x + 56, 2 * token.y + 56), kToken1);
+    // The images follow: a click at the scaled place of player 2's throw.
+    ActionImage* image = f.Window().Board()->Image(2, Action::Throw);
+    const QRect place = layout::ActionImageOnBoard(Action::Throw, 2);
+    QCOMPARE(image->geometry(),
+             QRect(place.x() * 2, place.y() * 2, place.width() * 2, place.height() * 2));
+  }
+};
+
+class IntroTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void ZonesAndHelpOpenTheirPages() {
+    WindowFixture f;
+    QTest::mouseClick(f.Window().Board(), Qt::LeftButton, {}, layout::kIntroZones[3].center());
+    QTest::mouseClick(f.Window().Board(), Qt::LeftButton, {}, QPoint(5, 5));  // outside every zone
+    f.Window().Bar()->Button(layout::BarItem::Help)->click();
+    const std::vector<std::string> expected{"open https://site.example", "open help/index.html"};
+    QCOMPARE(f.events, expected);
+  }
+};
+
 class KeysTest : public QObject {
   Q_OBJECT
  private slots:
@@ -403,6 +439,8 @@ int main(int argc, char** argv) {
       {"QuitTest", [] { return new QuitTest; }},
       {"StartTest", [] { return new StartTest; }},
       {"ScreenshotTest", [] { return new ScreenshotTest; }},
+      {"ScaleTest", [] { return new ScaleTest; }},
+      {"IntroTest", [] { return new IntroTest; }},
   };
   const QStringList args = QCoreApplication::arguments();
   if (args.size() < 2 || classes.count(args[1]) == 0) {

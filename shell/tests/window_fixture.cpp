@@ -65,6 +65,8 @@ WindowFixture::WindowFixture(bool real_pictures) {
     events.push_back("open " + file.toStdString());
   };
   services.launch_multiplayer = [] { return false; };
+  services.site_address = QStringLiteral("https://site.example");
+  services.help_file = QStringLiteral("help/index.html");
   window =
       std::make_unique<MainWindow>(game->GetGame(), game->clock, pictures, std::move(services));
   window->setFixedSize(layout::kClient);
