@@ -13,6 +13,8 @@ for display in $(seq 91 160); do
     tries=$((tries + 1))
   done
   if kill -0 "$server" 2>/dev/null && [ -e "/tmp/.X11-unix/X${display}" ]; then
+    # A test stopped from outside (a time limit) takes its server with it.
+    trap 'kill "$server" 2>/dev/null; exit 143' TERM INT HUP
     DISPLAY=":${display}" QT_QPA_PLATFORM=xcb "$@"
     code=$?
     kill "$server"
