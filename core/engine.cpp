@@ -193,9 +193,10 @@ void Engine::SetActionImage(int player, Action action, bool offered) {
 }
 
 void Engine::SetSpeedSlider(int value) {
-  // The slider's range is 101..300 in steps of 20 from its minimum.
+  // Limited to the slider's range only: its steps of 20 are the widget's own
+  // moves, and a value set from code (the start value 200, a kept
+  // "SpeedMov") must come back unchanged.
   value = std::clamp(value, 101, 300);
-  value = 101 + (value - 101) / 20 * 20;
   display_.speed_slider = value;
   state_.StepDelay = value;
 }
