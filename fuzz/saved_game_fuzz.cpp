@@ -18,8 +18,10 @@
 #include "core/invariants.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/slot_mutator.h"
+#include "persistence/cp1251.h"
 #include "persistence/scrambler.h"
 #include "persistence/slot_file.h"
+#include "persistence/text_numbers.h"
 #include "sim/headless_game.h"
 #include "sim/person_policy.h"
 
@@ -54,6 +56,48 @@ std::string Boxes(const kap::testing::RecordingDialogs& dialogs) {
   return text;
 }
 
+// Lines a save right after the file is read may write otherwise: money
+// labels are refreshed and the countdown goes on during the save's wait,
+// lines 35 to 38 are not read, the bar's position is cut to its maximum, and
+// "Gamer" is published from the active player, whom only the load handler
+// sets from it.
+bool MayChange(int line) {
+  namespace slot = kap::slot;
+  return (line >= slot::kCashLabels && line <= slot::kCapitalLabels + 1) ||
+         (line >= slot::kMoneyAgain && line < slot::kStrongbox) ||
+         line == slot::kFinalBarPosition || line == slot::kFinalMinutes ||
+         line == slot::kFinalSeconds || line == slot::kGamer;
+}
+
+// An accepted save is kept whole: the file read again and saved at once (no
+// turn handed over in between) gives back what was read, numbers as numbers
+// and missing lines as 0.
+void CheckSavedAgain(kap::sim::HeadlessGame& game, const std::vector<std::string>& read) {
+  kap::Engine& engine = game.GetEngine();
+  // Loading needs the board of a finished game, as the load button does.
+  game.GetGame().ClickFinish();
+  game.dialogs.boxes.clear();
+  engine.Store().WriteText("LoadGame", kSlot);
+  engine.Entry([&] { engine.RestoreSavedGame(); });
+  game.modules->QueueAnswer(kap::ModuleId::SlotWriter, {{"SaveGame", std::string("again")}});
+  engine.Entry([&] { engine.SpeedButton3Click(); });
+  KAP_FUZZ_CHECK(game.dialogs.boxes.empty(), "read again and saved:" + Boxes(game.dialogs));
+  const auto written = kap::LoadScrambledLines("saves/again.sav");
+  KAP_FUZZ_CHECK(written.size() == static_cast<std::size_t>(kap::slot::kLineCount),
+                 "saved again with " + std::to_string(written.size()) + " lines");
+  for (int line = 1; line <= kap::slot::kLineCount; ++line) {
+    if (MayChange(line)) continue;
+    const auto index = static_cast<std::size_t>(line - 1);
+    const std::string before = index < read.size() ? kap::Cp1251ToUtf8(read[index]) : "0";
+    const std::string& after = written[index];
+    const bool same = line < kap::slot::kTokens
+                          ? before == after
+                          : kap::ParseWholeNumber(before) == kap::ParseWholeNumber(after);
+    KAP_FUZZ_CHECK(same, "line " + std::to_string(line) + " read \"" + before +
+                             "\", saved again as \"" + after + "\"");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -79,10 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   game.draws.Seed(size);
   game.dice.Seed(static_cast<std::uint32_t>(size) ^ 0x9E3779B9u);
   kap::sim::PersonPolicy person(game);
+  const std::vector<std::string> lines = kap::fuzz::SplitLines(kap::fuzz::Bytes(data, size));
   {
     std::ofstream out(std::filesystem::path(kap::kSavesFolder) / kSlot, std::ios::binary);
-    const std::string bytes =
-        kap::EncodeScrambledLines(kap::fuzz::SplitLines(kap::fuzz::Bytes(data, size)));
+    const std::string bytes = kap::EncodeScrambledLines(lines);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
@@ -134,5 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& box : game.dialogs.boxes) {
     if (box.error) Fail("no error box after an accepted load", last + Boxes(game.dialogs));
   }
+  CheckSavedAgain(game, lines);
   return 0;
 }
