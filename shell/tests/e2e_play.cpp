@@ -213,6 +213,8 @@ int main(int argc, char** argv) {
   game.setProcessChannelMode(QProcess::ForwardedChannels);
   game.start(QString::fromStdString((folder / "kapitalia").string()), {});
   Check(game.waitForStarted(5000), "the program starts");
+  QThread::msleep(2000);
+  Check(screen.Shot(artefacts + QStringLiteral("/splash.png")), "screenshot of the splash");
 
   std::optional<Window> main_window;
   WaitFor([&] { return (main_window = screen.Find("Kapitalia NEW ver. 2.0")).has_value(); }, 25s);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <map>
 
@@ -163,6 +164,18 @@ class BoardTest : public QObject {
     const QImage image = f.Window().Board()->Image(2, Action::Throw)->grab().toImage();
     QCOMPARE(Pixel(image, image.width() / 2, image.height() / 2), kRedImage);
   }
+  void FirmCellsCarryTheirFourLineHint() {
+    WindowFixture f;
+    f.StartTwoPeople();
+    const Point corner = CellFrame(37);
+    const QPoint at(corner.x + 35, corner.y + 60);
+    QHelpEvent help(QEvent::ToolTip, at, f.Window().Board()->mapToGlobal(at));
+    QApplication::sendEvent(f.Window().Board(), &help);
+    const QString hint = QToolTip::text();
+    QVERIFY2(hint.contains(QStringLiteral("GB AIRWAYS")), qPrintable(hint));
+    QVERIFY(hint.contains(QStringLiteral("Стоимость 1 авиакассы:")));
+    QCOMPARE(hint.count(QLatin1Char('\n')), 3);
+  }
   void GreyImagesIgnoreClicks() {
     WindowFixture f;
     f.StartTwoPeople();
@@ -302,6 +315,7 @@ class TrayTest : public QObject {
     f.Window().Bar()->Button(layout::BarItem::Tray)->click();
     QVERIFY(!f.Window().isVisible());
     QVERIFY(f.Window().Tray()->isVisible());
+    QCOMPARE(f.Window().Tray()->toolTip(), QStringLiteral("Kapitalia NEW ver.2.0"));
     QVERIFY(!f.game->clock.TimerRunning(TimerId::GameClock));
     const QList<QAction*> items = f.Window().TrayMenu()->actions();
     QCOMPARE(items.size(), 3);
