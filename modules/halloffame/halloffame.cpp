@@ -60,6 +60,7 @@ class HallOfFameDialog : public modules::ModuleDialog {
 
     auto* note = new QLabel(this);
     note->setObjectName(QStringLiteral("note"));
+    note->setTextFormat(Qt::PlainText);  // names come from the records file
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
 

@@ -84,6 +84,7 @@ class ScoreSendDialog : public modules::ModuleDialog {
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
+    status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     send_ = new QPushButton(QStringLiteral("Отправить на сервер"), this);
     send_->setObjectName(QStringLiteral("send"));
@@ -115,8 +116,8 @@ class ScoreSendDialog : public modules::ModuleDialog {
     } else if (const auto bad = SubmissionProblem(record_)) {
       Finish(QStringLiteral("Рекорд не отправлен: %1.").arg(QString::fromStdString(*bad)), true);
     } else {
-      status_->setText(QStringLiteral("Отправить рекорд на %1?")
-                           .arg(QString::fromStdString(server_).toHtmlEscaped()));
+      status_->setText(
+          QStringLiteral("Отправить рекорд на %1?").arg(QString::fromStdString(server_)));
       send_->setDefault(true);
       send_->setFocus();
     }

@@ -86,6 +86,7 @@ class SlotPickerDialog : public modules::ModuleDialog {
     layout->addWidget(games_);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
+    status_->setTextFormat(Qt::PlainText);  // names come from the list file
     status_->setWordWrap(true);
     layout->addWidget(status_);
 

@@ -48,6 +48,7 @@ class SlotWriterDialog : public modules::ModuleDialog {
 
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("problem"));
+    problem_->setTextFormat(Qt::PlainText);
     problem_->setWordWrap(true);
     problem_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     save_ = new QPushButton(QStringLiteral("Сохранить"), this);

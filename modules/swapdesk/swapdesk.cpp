@@ -121,6 +121,7 @@ class SwapDeskDialog : public modules::ModuleDialog {
     terms_->setWordWrap(true);
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("problem"));
+    problem_->setTextFormat(Qt::PlainText);
     problem_->setAlignment(Qt::AlignCenter);
     problem_->setWordWrap(true);
     problem_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
