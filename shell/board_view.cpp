@@ -108,7 +108,6 @@ void ActionImage::SetPicture(const QPixmap& picture, const QString& file) {
   if (file == file_) return;
   picture_ = picture;
   file_ = file;
-  setAccessibleDescription(isEnabled() ? QString() : QStringLiteral("недоступно"));
   update();
 }
 
@@ -191,6 +190,7 @@ void BoardView::Sync() {
       // The whole panel is disabled while the computer plays.
       const bool enabled = view.enabled && m.player_panel_enabled;
       image->setEnabled(enabled);
+      image->setAccessibleDescription(enabled ? QString() : QStringLiteral("недоступно"));
       image->SetPicture(pictures_.Get(file), file);
       // The images lie on the player panel, which the covering panels hide.
       image->setVisible(!m.intro_panel_visible && !m.winner_panel.visible);

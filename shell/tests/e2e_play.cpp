@@ -154,16 +154,6 @@ class XScreen {
   Window root_;
 };
 
-int FreeDisplay() {
-  for (int n = 110; n < 160; ++n) {
-    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-        !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-      return n;
-    }
-  }
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,12 +180,22 @@ int main(int argc, char** argv) {
     fs::remove(folder / name);
   }
 
-  const int number = FreeDisplay();
-  const QString display = QStringLiteral(":%1").arg(number);
+  // The server picks a free display number itself and tells it on stdout,
+  // so tests running side by side never share one.
   QProcess xvfb;
   xvfb.start(QStringLiteral("Xvfb"),
-             {display, QStringLiteral("-screen"), QStringLiteral("0"),
-              QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+              QStringLiteral("tcp")});
+  QString display;
+  WaitFor(
+      [&] {
+        xvfb.waitForReadyRead(100);
+        const QByteArray line = xvfb.readLine().trimmed();
+        if (!line.isEmpty()) display = QStringLiteral(":") + QString::fromLatin1(line);
+        return !display.isEmpty();
+      },
+      10s);
   Display* d = nullptr;
   WaitFor([&] { return (d = XOpenDisplay(display.toLocal8Bit().constData())) != nullptr; }, 10s);
   if (d == nullptr) {
