@@ -129,7 +129,13 @@ int main(int argc, char** argv) {
   };
 #endif
   // The program's parts refer to each other; it lives until the process ends.
-  auto* program = new Program(*modules, make_sound, std::move(display_mode));
+  Program* program = nullptr;
+  try {
+    program = new Program(*modules, make_sound, std::move(display_mode));
+  } catch (const std::exception& e) {
+    ShowStartFailure(QString::fromUtf8(e.what()));
+    return 1;
+  }
 #ifdef KAP_HAVE_PLATFORM
   // Ended by a signal: the desktop gets its mode back first.
   auto* desktop = dynamic_cast<platform::DesktopDisplayMode*>(&program->DisplayMode());

@@ -42,10 +42,14 @@ bool Program::CreateMainWindow(WindowServices services) {
   }
   // 2. The preferences (which may take over the display).
   Settings settings;
-  {
+  try {
     GameStore store;
     EnsureGameKey(store);
     settings = LoadSettings(store, *display_mode_);
+  } catch (const std::exception& e) {
+    // A store that cannot be used (damaged, foreign) is named and left alone.
+    ShowStartFailure(QString::fromUtf8(e.what()));
+    return false;
   }
   if (services.display_mode == nullptr) services.display_mode = display_mode_.get();
   // 3. The update schedule.

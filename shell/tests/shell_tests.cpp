@@ -2,6 +2,7 @@
 // class runs as its own CTest test: shell_tests <class> [QTest options].
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -383,6 +384,28 @@ class StartTest : public QObject {
     QVERIFY2(text.contains(QStringLiteral("imgs/img1.jpg")), qPrintable(text));
     QCOMPARE(caption, QStringLiteral("Kapitalia New"));
     QCOMPARE(program.Window(), nullptr);
+  }
+  void ADamagedStoreStopsTheStartNamingIt() {
+    kap::testing::TempDir dir;
+    WriteStandInPictures(Pictures::WindowFiles());
+    {
+      QFile store(QString::fromUtf8(kStoreFileName));
+      QVERIFY(store.open(QIODevice::WriteOnly));
+      store.write(QByteArray(4096, 'x'));
+    }
+    QString message;
+    try {
+      kap::testing::ScriptedModules modules(kStoreFileName);
+      Program program(modules, {}, nullptr);
+      QString text;
+      AnswerNextBox(&text);
+      QVERIFY(!program.CreateMainWindow({}));
+      message = text;
+    } catch (const std::exception& e) {
+      message = QString::fromUtf8(e.what());  // main shows this in the same box
+    }
+    QVERIFY2(message.contains(QString::fromUtf8(kStoreFileName)), qPrintable(message));
+    QCOMPARE(QFileInfo(QString::fromUtf8(kStoreFileName)).size(), 4096);
   }
   void TheWindowStartsOnTheIntroPanel() {
     kap::testing::TempDir dir;
