@@ -43,6 +43,7 @@ void Engine::SpeedButton3Click() {
   display_.buttons.load = false;
   Wait(100);
   const std::string name = Store().ReadText("SaveGame");
+  if (name.empty()) return;  // the dialog was cancelled: nothing to save
   // The name comes from outside: it must stay a plain file name in "saves/".
   if (const auto problem = SlotNameProblem(name)) {
     Box("Внимание!", "Игра не сохранена: " + *problem + " (\"" + name + "\").", BoxIcon::Warning);
@@ -115,6 +116,7 @@ void Engine::SpeedButton4Click() {
     return;
   }
   CallModule(ModuleId::SlotPicker, main_window_);
+  if (store.ReadText("LoadGame").empty()) return;  // the dialog was cancelled
   RestoreSavedGame();
 
   store.WriteFlag("Computer", state_.VsComputer == 1);
