@@ -280,6 +280,36 @@ TEST_F(Service, AVoiceKeepsTheWindowAliveForTheFilesDuration) {
   }
 }
 
+TEST(ServiceWithoutDevice, AVoiceStillTakesItsTimeAndOneLineIsLogged) {
+  TempFolder folder;
+  WriteFile(folder.path() / "sound/voice.wav", ToneWave(22050, 1, 16, 22050 * 3 / 10));
+  std::vector<std::string> lines;
+  std::mutex mutex;
+  auto log = [&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    lines.push_back(line);
+  };
+  int pumps = 0;
+  SoundService service(
+      OpenOutput({}, log),
+      [&](int ms) {
+        ++pumps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 20)));
+      },
+      log, folder.path());
+  for (int i = 0; i < 3; ++i) {
+    service.PlayEffect("sound/voice.wav");
+    const auto start = Clock::now();
+    service.PlayVoice("sound/voice.wav");
+    const int waited = MsSince(start);
+    EXPECT_GE(waited, 300);
+    EXPECT_LT(waited, 300 + SoundService::kVoiceTailMs + 400);
+  }
+  EXPECT_GT(pumps, 0);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
 TEST_F(Service, AMissingFilePlaysTheDefaultSoundAndIsLoggedOnce) {
   service->PlayEffect("sound/none.wav");
   service->PlayEffect("sound/none.wav");
