@@ -60,7 +60,8 @@ QPixmap TablePicture() {
 CasinoDialog::CasinoDialog(QWidget* owner, GameStore& store) : ModuleDialog(owner, store) {
   setWindowTitle(QStringLiteral("Казино"));
   const int player = store.ReadInt("Gamer") == 2 ? 2 : 1;
-  const bool computer = player == 2 && store.HasValue("Computer") && store.ReadFlag("Computer");
+  computer_ = player == 2 && store.HasValue("Computer") && store.ReadFlag("Computer");
+  const bool computer = computer_;
   cash_ = store.ReadInt(player == 1 ? "NAL1" : "NAL2");
   QString name = QString::fromStdString(store.ReadText(player == 1 ? "Name1" : "Name2"));
   if (name.isEmpty()) name = QStringLiteral("Игрок %1").arg(player);
@@ -165,6 +166,7 @@ void CasinoDialog::Play() {
 
 void CasinoDialog::ComputerDecides() {
   stake_ = ComputerStake(cash_);
+  decided_ = true;
   message_->setStyleSheet("font-weight: bold;");
   if (stake_ > 0) {
     stake_box_->setValue(stake_);
@@ -177,6 +179,8 @@ void CasinoDialog::ComputerDecides() {
 }
 
 void CasinoDialog::WriteLastAnswers(GameStore& store) {
+  // Closed while the computer was still thinking: its rule decides all the same.
+  if (computer_ && !decided_) stake_ = ComputerStake(cash_);
   store.WriteInt("Casino", stake_ > 0 ? 1 : 0);
   if (stake_ > 0) store.WriteInt("Stavka", stake_);
 }

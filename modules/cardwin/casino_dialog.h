@@ -28,7 +28,9 @@ class CasinoDialog : public modules::ModuleDialog {
   void ComputerDecides();
 
   int cash_ = 0;
-  int stake_ = 0;  // 0: not playing
+  bool computer_ = false;
+  bool decided_ = false;  // the computer has shown its choice
+  int stake_ = 0;         // 0: not playing
   QSpinBox* stake_box_ = nullptr;
   QLabel* message_ = nullptr;
   QPushButton* play_ = nullptr;

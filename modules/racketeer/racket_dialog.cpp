@@ -57,8 +57,9 @@ RacketDialog::RacketDialog(QWidget* owner, GameStore& store) : ModuleDialog(owne
   setWindowTitle(QStringLiteral("Мафия"));
   asked_.demand = std::max(0, store.ReadInt("Obrok"));
   asked_.guards = store.HasValue("Protection") ? std::max(0, store.ReadInt("Protection")) : 0;
-  const bool computer = store.HasValue("Gamer") && store.ReadInt("Gamer") == 2 &&
-                        store.HasValue("Computer") && store.ReadFlag("Computer");
+  computer_ = store.HasValue("Gamer") && store.ReadInt("Gamer") == 2 &&
+              store.HasValue("Computer") && store.ReadFlag("Computer");
+  const bool computer = computer_;
 
   auto* picture = new QLabel;
   picture->setPixmap(MobsterPicture());
@@ -128,6 +129,7 @@ void RacketDialog::Choose(Answer answer) {
 
 void RacketDialog::ComputerDecides() {
   answer_ = ComputerAnswer(asked_);
+  decided_ = true;
   message_->setStyleSheet("font-weight: bold;");
   message_->setText(
       answer_ == Answer::SendGuard
@@ -137,6 +139,8 @@ void RacketDialog::ComputerDecides() {
 }
 
 void RacketDialog::WriteLastAnswers(GameStore& store) {
+  // Closed while the computer was still thinking: its rule decides all the same.
+  if (computer_ && !decided_) answer_ = ComputerAnswer(asked_);
   const Racket settled = Settle(asked_, answer_);
   store.WriteInt("Obrok", settled.demand);
   store.WriteInt("Protection", settled.guards);

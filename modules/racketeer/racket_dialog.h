@@ -29,6 +29,8 @@ class RacketDialog : public modules::ModuleDialog {
   void ComputerDecides();
 
   Racket asked_;
+  bool computer_ = false;
+  bool decided_ = false;  // the computer has shown its choice
   Answer answer_ = Answer::Pay;
   QLabel* message_ = nullptr;
   QPushButton* pay_ = nullptr;

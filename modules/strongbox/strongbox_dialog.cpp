@@ -58,7 +58,8 @@ QPixmap SafePicture() {
 StrongboxDialog::StrongboxDialog(QWidget* owner, GameStore& store) : ModuleDialog(owner, store) {
   setWindowTitle(QStringLiteral("Сейф"));
   player_ = store.ReadInt("Gamer") == 2 ? 2 : 1;
-  const bool computer = player_ == 2 && store.HasValue("Computer") && store.ReadFlag("Computer");
+  computer_ = player_ == 2 && store.HasValue("Computer") && store.ReadFlag("Computer");
+  const bool computer = computer_;
   const char* box = player_ == 1 ? "Saf1" : "Saf2";
   content_ = store.HasValue(box) ? std::max(0, store.ReadInt(box)) : 0;
 
@@ -157,6 +158,7 @@ void StrongboxDialog::Take() {
 
 void StrongboxDialog::ComputerDecides() {
   taken_ = ComputerTakes(content_);
+  decided_ = true;
   message_->setStyleSheet("font-weight: bold;");
   message_->setText(taken_ > 0 ? QStringLiteral("Компьютер забирает всё: %1.").arg(Money(taken_))
                                : QStringLiteral("Сейф компьютера пуст."));
@@ -164,6 +166,8 @@ void StrongboxDialog::ComputerDecides() {
 }
 
 void StrongboxDialog::WriteLastAnswers(GameStore& store) {
+  // Closed while the computer was still thinking: its rule decides all the same.
+  if (computer_ && !decided_) taken_ = ComputerTakes(content_);
   store.WriteInt(player_ == 1 ? "SafPutOut1" : "SafPutOut2", taken_);
   if (taken_ > 0) store.WriteInt(player_ == 1 ? "Saf1" : "Saf2", content_ - taken_);
 }

@@ -28,6 +28,8 @@ class StrongboxDialog : public modules::ModuleDialog {
   void ComputerDecides();
 
   int player_ = 1;
+  bool computer_ = false;
+  bool decided_ = false;  // the computer has shown its choice
   int content_ = 0;
   int taken_ = 0;
   QSpinBox* amount_ = nullptr;

@@ -144,6 +144,10 @@ class CardWinTest : public QObject {
     Visit(2, 40000, true);
     Call(nullptr);
     QCOMPARE(Answers().first, 0);
+
+    Visit(2, 200000, true);  // closed before it has decided: the rule still holds
+    Call([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    QCOMPARE(Answers(), std::make_pair(1, 20000));
   }
 
   void ThroughTheLibraryAsTheGameBindsIt() {

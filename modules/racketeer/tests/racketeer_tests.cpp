@@ -102,6 +102,9 @@ class RacketeerTest : public QObject {
       QVERIFY(clock.elapsed() < 5000);
       QCOMPARE(Answers(), guards == 1 ? std::make_pair(0, 0) : std::make_pair(20000, 0));
     }
+    Visit(2, true, 20000, 2);  // closed before it has decided: the rule still holds
+    Call([](QWidget* d) { d->close(); });
+    QCOMPARE(Answers(), std::make_pair(0, 1));
   }
 
   void ThroughTheLibraryAsTheGameBindsIt() {

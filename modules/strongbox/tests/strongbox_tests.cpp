@@ -125,6 +125,10 @@ class StrongboxTest : public QObject {
     Call(nullptr);
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(Answers(), (std::array<int, 4>{0, 10000, 45000, 0}));
+
+    Visit(2, true, 0, 8000);  // closed before it has decided: the rule still holds
+    Call([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    QCOMPARE(Answers(), (std::array<int, 4>{0, 0, 8000, 0}));
   }
 
   void ThroughTheLibraryAsTheGameBindsIt() {
