@@ -97,7 +97,7 @@ NewGameDialog::NewGameDialog(QWidget* owner, GameStore& store, Randomness& toss)
   opponent->addButton(person_);
   opponent->addButton(computer_);
   typed_name2_ = Q(last_.name2);
-  name2_ = new QLineEdit;
+  name2_ = new QLineEdit(typed_name2_);
   name2_->setObjectName("name2");
   name2_->setMaxLength(kMaxNameLength);
   auto* kinds = new QVBoxLayout;

@@ -186,6 +186,9 @@ class NewGameBoxTest : public QObject {
     Call([](QWidget* d) {
       auto* computer = Child<QRadioButton>(d, "computer");
       QVERIFY(computer->text().contains(QStringLiteral("сильный")));
+      QVERIFY(computer->isChecked());  // a first game: against the computer
+      ClickRadio(Child<QRadioButton>(d, "person"));
+      QCOMPARE(Child<QLineEdit>(d, "name2")->text(), QStringLiteral("Игрок 2"));
       computer->setChecked(true);
       QVERIFY(!Child<QLineEdit>(d, "name2")->isEnabled());
       SetText(d, "name1", QStringLiteral("Дима"));
