@@ -10,14 +10,21 @@
 #include <QProcess>
 #include <exception>
 
+#include "shell/install/working_folder.h"
 #include "updater/message_boxes.h"
 #include "updater/updater_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("kapupdate");
-  // The program folder is the working folder: the store and "imgs/" are there.
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  // The game's working folder (the program folder, or the per-user folder of
+  // an installed game): the store and "imgs/" are there.
+  kap::updater::MessageBoxes boxes;
+  const kap::PreparedFolder folder = kap::PrepareWorkingFolder();
+  if (!folder.ok()) {
+    boxes.ErrorBox(folder.error.toStdString());
+    return 1;
+  }
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128, 256}) {
     icon.addFile(QString("imgs/icons/kapupdate-%1.png").arg(size), QSize(size, size));
@@ -26,7 +33,6 @@ int main(int argc, char** argv) {
   // Requests go through the desktop's proxy settings, as a browser's would.
   QNetworkProxyFactory::setUseSystemConfiguration(true);
 
-  kap::updater::MessageBoxes boxes;
   kap::updater::UpdaterServices services;
   services.dialogs = &boxes;
   services.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
