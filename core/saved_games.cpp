@@ -206,6 +206,20 @@ void Engine::RestoreSavedGame() {
   for (int group = 1; group <= kGroupCount; ++group) {
     next.GroupMonopoly[group] = slot_file.Number(slot::kMonopolies + group - 1);
   }
+  // A monopoly mark only where one player holds the whole group, as the
+  // rules set it: a monopoly sale on any other group would clear the
+  // opponent's firms and miscount the firms bought.
+  for (int group = 1; group <= kGroupCount; ++group) {
+    const auto cells = GroupCells(group);
+    const Int owner = Owner(next.CellState[cells[0]]);
+    bool held = owner != 0;
+    for (const int cell : cells) held = held && Owner(next.CellState[cell]) == owner;
+    if (next.GroupMonopoly[group] == 1 && !held) {
+      throw FileError(file, "сохранённая игра повреждена (строка " +
+                                std::to_string(slot::kMonopolies + group - 1) +
+                                ": монополия без всей группы у одного владельца)");
+    }
+  }
   for (int cell = 1; cell <= kCellCount; ++cell) {
     const Int code = next.CellState[cell];
     if (code == 0) continue;  // stays as the preceding reset drew it

@@ -90,6 +90,9 @@ TEST_F(SavedGamesTest, ADamagedOrMissingFileLeavesTheRunningBoardExactlyAsItWas)
       {21, "43", "loan cell outside the board"},
       {202, "9", "opponent kind"},
       {214, "7", "whose turn"},
+      // Found by the saved-game fuzz harness: a monopoly mark on a group the
+      // players share let a monopoly sale clear the opponent's firm.
+      {85, "1", "monopoly mark on a group not held whole"},
   };
   for (const auto& damage : damages) {
     auto lines = good;
