@@ -117,9 +117,10 @@ RaceDialog::RaceDialog(QWidget* owner, GameStore& store, Randomness& draws)
   big.setPointSize(big.pointSize() + 5);
   big.setBold(true);
   title->setFont(big);
-  auto* intro =
-      new QLabel(QStringLiteral("Выберите бегуна и сделайте ставку. Ваши наличные: <b>%1</b>.")
-                     .arg(Money(cash_)));
+  auto* intro = new QLabel(
+      (computer_ ? QStringLiteral("Компьютер делает ставку. Его наличные: <b>%1</b>.")
+                 : QStringLiteral("Выберите бегуна и сделайте ставку. Ваши наличные: <b>%1</b>."))
+          .arg(Money(cash_)));
   intro->setWordWrap(true);
   track_ = new Track;
   track_->setObjectName("track");
