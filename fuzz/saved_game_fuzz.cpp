@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "core/invariants.h"
+#include "core/state_fields.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/slot_mutator.h"
 #include "persistence/cp1251.h"
@@ -53,6 +54,21 @@ std::string Boxes(const kap::testing::RecordingDialogs& dialogs) {
   std::string text;
   for (const auto& box : dialogs.boxes)
     text += (box.error ? "\n  [error] " : "\n  [box] ") + box.text;
+  return text;
+}
+
+std::string Changes(const kap::GameState& from, const kap::GameState& to) {
+  std::vector<std::pair<std::string, kap::Int>> old_values;
+  kap::ForEachField(
+      from, [&](const std::string& name, kap::Int value) { old_values.emplace_back(name, value); });
+  std::string text = "\n  changed by it:";
+  std::size_t index = 0;
+  kap::ForEachField(to, [&](const std::string& name, kap::Int value) {
+    const auto& [old_name, old_value] = old_values.at(index++);
+    if (old_value != value) {
+      text += " " + name + " " + std::to_string(old_value) + "->" + std::to_string(value);
+    }
+  });
   return text;
 }
 
@@ -133,10 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kap::Engine& engine = game.GetEngine();
   std::optional<std::string> broken;
   std::string last;
+  // The state at the previous check: a finding names what the handler
+  // changed, which is most of its story.
+  kap::GameState before = engine.State();
   auto check = [&](const std::string& when) {
     if (broken) return;
     const auto violations = kap::CheckInvariants(engine.State(), engine.Display());
-    if (!violations.empty()) broken = when + ": " + violations.front();
+    if (!violations.empty())
+      broken = when + ": " + violations.front() + Changes(before, engine.State());
+    before = engine.State();
   };
   game.Actions().SetObserver([&](int player, kap::Action action) {
     last = "player " + std::to_string(player) + " " + std::string(kap::SpecOf(action).stem);

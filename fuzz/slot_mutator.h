@@ -6,8 +6,9 @@
 // of lines is changed instead:
 //  - a counter line gets a value near a limit of what the game holds, or
 //    near what it held;
-//  - a firm changes hands or buildings with its label, bar and the count of
-//    firms bought kept in step, as the game itself would write them;
+//  - a firm changes hands or buildings with its label, bar, the count of
+//    firms bought and its group's monopoly mark kept in step, as the game
+//    itself would write them;
 //  - a token moves to another cell with its picture;
 //  - any line gets a value near a limit (the loader's ranges).
 
@@ -83,6 +84,17 @@ void ChangeFirm(std::vector<std::string>& lines, Random& random) {
   int owned = 0;
   for (const int firm : firms) owned += Own(lines[slot::kCellStates + firm - 2]) != 0;
   lines[slot::kFirmsBought - 1] = std::to_string(owned);
+  // The group's monopoly mark as buying would set it.
+  const int group = GroupOfCell(cell);
+  std::int64_t owner = -1;
+  bool held = true;
+  for (const int member : GroupCells(group)) {
+    const std::int64_t code = Own(lines[slot::kCellStates + member - 2]);
+    const std::int64_t member_owner = code == 0 ? 0 : 2 - code % 2;
+    if (owner == -1) owner = member_owner;
+    held = held && member_owner != 0 && member_owner == owner;
+  }
+  lines[slot::kMonopolies + group - 2] = held ? "1" : "0";
 }
 
 template <class Random>
