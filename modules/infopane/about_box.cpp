@@ -126,7 +126,12 @@ AboutBox::AboutBox(QWidget* owner, GameStore& store, AboutBoxOptions options)
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
-  PlaceAt(220, 150, kSize);
+  // The main window publishes its position from start-up on; a missing one
+  // is a store error like any other.
+  setFixedSize(kSize);
+  const int left = store.ReadInt("ScreenLeftPos");
+  const int top = store.ReadInt("ScreenTopPos");
+  move(left + 220, top + 150);
 }
 
 QLabel* AboutBox::Link(const QString& text, const char* name, int x, int y, int width) {

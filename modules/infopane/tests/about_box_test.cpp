@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
@@ -68,6 +69,7 @@ class AboutBoxTest : public QObject {
   void links();
   void closing_data();
   void closing();
+  void missingPosition();
   void realEntry();
   void gameBindsAll();
 };
@@ -182,6 +184,22 @@ void AboutBoxTest::closing() {
   RunAboutBox(5, FixedDay(2026));
   QCOMPARE(parent, &main_window);
   QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// Without the main window's position the read fails with the store's error
+// box and no box opens.
+void AboutBoxTest::missingPosition() {
+  ProgramFolder folder;
+  QString message;
+  int boxes = 0;
+  kap::modules::testing::WhenModalShown([&](QWidget* modal) {
+    ++boxes;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) message = box->text();
+    static_cast<QDialog*>(modal)->done(QDialog::Accepted);
+  });
+  RunAboutBox(0, FixedDay(2026));
+  QCOMPARE(boxes, 1);
+  QVERIFY2(message.contains(QStringLiteral("ScreenLeftPos")), qPrintable(message));
 }
 
 // The built library: exactly the entry and its descriptor, ordinal 15, and
