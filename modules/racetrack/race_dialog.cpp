@@ -236,7 +236,7 @@ void RaceDialog::Place(const Bet& bet) {
   leave_->setEnabled(false);
   message_->setStyleSheet("font-weight: bold;");
   message_->setText(
-      QStringLiteral("%1 %2 на %3. Побежали!")
+      QStringLiteral("%1 %2 на бегуна «%3». Побежали!")
           .arg(computer_ ? QStringLiteral("Компьютер ставит") : QStringLiteral("Ставка"))
           .arg(Money(bet_.stake))
           .arg(QString::fromUtf8(kRunners[bet_.runner].name)));

@@ -68,15 +68,23 @@ RacketDialog::RacketDialog(QWidget* owner, GameStore& store) : ModuleDialog(owne
   big.setPointSize(big.pointSize() + 5);
   big.setBold(true);
   title->setFont(big);
-  auto* text = new QLabel(
-      QStringLiteral("К Вам пришли вежливые люди в шляпах и требуют <b>%1</b> за «спокойствие».")
-          .arg(Money(asked_.demand)));
+  auto* text =
+      new QLabel(QStringLiteral("%1 пришли вежливые люди в шляпах и требуют <b>%2</b> "
+                                "за «спокойствие».")
+                     .arg(computer ? QStringLiteral("К компьютеру") : QStringLiteral("К Вам"))
+                     .arg(Money(asked_.demand)));
   text->setWordWrap(true);
-  auto* guards = new QLabel(asked_.guards > 0
-                                ? QStringLiteral("Ваших охранников: <b>%1</b>. Один из них может "
-                                                 "выпроводить гостей.")
-                                      .arg(asked_.guards)
-                                : QStringLiteral("Охраны у Вас нет — придётся платить."));
+  QString guard_text;
+  if (asked_.guards > 0) {
+    guard_text = QStringLiteral("%1: <b>%2</b>. Один из них может выпроводить гостей.")
+                     .arg(computer ? QStringLiteral("Охранников у компьютера")
+                                   : QStringLiteral("Ваших охранников"))
+                     .arg(asked_.guards);
+  } else {
+    guard_text = computer ? QStringLiteral("Охраны у компьютера нет.")
+                          : QStringLiteral("Охраны у Вас нет — придётся платить.");
+  }
+  auto* guards = new QLabel(guard_text);
   guards->setObjectName("guards");
   guards->setWordWrap(true);
   message_ = new QLabel;
@@ -131,10 +139,9 @@ void RacketDialog::ComputerDecides() {
   answer_ = ComputerAnswer(asked_);
   decided_ = true;
   message_->setStyleSheet("font-weight: bold;");
-  message_->setText(
-      answer_ == Answer::SendGuard
-          ? QStringLiteral("Компьютер посылает охранника — платить не нужно.")
-          : QStringLiteral("У компьютера нет охраны: он платит %1.").arg(Money(asked_.demand)));
+  message_->setText(answer_ == Answer::SendGuard
+                        ? QStringLiteral("Компьютер посылает охранника — платить не нужно.")
+                        : QStringLiteral("Компьютер платит %1.").arg(Money(asked_.demand)));
   QTimer::singleShot(kShowMs, this, &QDialog::accept);
 }
 

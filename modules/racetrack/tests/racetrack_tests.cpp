@@ -177,7 +177,10 @@ class RaceTrackTest : public QObject {
     Visit(2, true, 87000);
     QElapsedTimer clock;
     clock.start();
-    Call(5, nullptr);
+    Call(5, [](QWidget* d) {
+      QTimer::singleShot(RaceDialog::kThinkMs + 1500, d,
+                         [d] { Snapshot(d, "racetrack_computer"); });
+    });
     QVERIFY(clock.elapsed() < 10000);
     QCOMPARE(Win(), Settle(ComputerBet(87000), WinnerFor(5)));
   }

@@ -98,7 +98,10 @@ class RacketeerTest : public QObject {
       Visit(2, true, 20000, guards);
       QElapsedTimer clock;
       clock.start();
-      Call(nullptr);
+      Call([](QWidget* d) {
+        QTimer::singleShot(RacketDialog::kThinkMs + 200, d,
+                           [d] { Snapshot(d, "racketeer_computer"); });
+      });
       QVERIFY(clock.elapsed() < 5000);
       QCOMPARE(Answers(), guards == 1 ? std::make_pair(0, 0) : std::make_pair(20000, 0));
     }

@@ -122,7 +122,10 @@ class StrongboxTest : public QObject {
     Visit(2, true, 10000, 45000);
     QElapsedTimer clock;
     clock.start();
-    Call(nullptr);
+    Call([](QWidget* d) {
+      QTimer::singleShot(StrongboxDialog::kThinkMs + 200, d,
+                         [d] { Snapshot(d, "strongbox_computer"); });
+    });
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(Answers(), (std::array<int, 4>{0, 10000, 45000, 0}));
 
