@@ -12,6 +12,7 @@
 //  - a token moves to another cell with its picture;
 //  - any line gets a value near a limit (the loader's ranges).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -53,8 +54,9 @@ inline bool IsCounterLine(int line) {
          (line >= slot::kFinalBarPosition && line <= slot::kLineCount);
 }
 
+// A line's value, kept far from the 64-bit ends so that nudging it is safe.
 inline std::int64_t Own(const std::string& line) {
-  return std::strtoll(line.c_str(), nullptr, 10);
+  return std::clamp<std::int64_t>(std::strtoll(line.c_str(), nullptr, 10), -(1LL << 40), 1LL << 40);
 }
 
 template <class Random>
