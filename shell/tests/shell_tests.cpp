@@ -225,7 +225,7 @@ class BoardTest : public QObject {
     f.game->dice.QueueFace(DieId::Player1, 3);
     QTest::keyClick(&f.Window(), Qt::Key_Space);
     QCOMPARE(f.GetGame().State().Position[1], 4);
-    // Player 2 throws with the same key; "2" buys for him on his next turn.
+    // The keys act for whoever has the turn: now player 2 throws.
     f.game->dice.QueueFace(DieId::Player2, 1);
     QTest::keyClick(&f.Window(), Qt::Key_1);
     QCOMPARE(f.GetGame().State().Position[2], 2);
