@@ -22,6 +22,9 @@
 #include <QFileInfo>
 #include <QUrl>
 #endif
+#ifdef KAP_HAVE_INSTALL
+#include "shell/install/working_folder.h"
+#endif
 #ifdef KAP_HAVE_SOUND
 #include "shell/sound/music.h"
 #include "shell/sound/sound_service.h"
@@ -89,8 +92,17 @@ WindowServices DesktopServices(Program& program) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-  // Every file is named relative to the program folder.
+  // Every file is named relative to the working folder: the program folder,
+  // or the player's own folder for an installed game.
+#ifdef KAP_HAVE_INSTALL
+  const PreparedFolder folder = PrepareWorkingFolder();
+  if (!folder.ok()) {
+    ShowStartFailure(folder.error);
+    return 1;
+  }
+#else
   QDir::setCurrent(QCoreApplication::applicationDirPath());
+#endif
 #ifdef KAP_HAVE_PLATFORM
   platform::InstallRussianTranslations(app);
 #else
