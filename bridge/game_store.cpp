@@ -31,14 +31,6 @@ bool IsFileFault(int rc) {
          primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_PERM;
 }
 
-std::string Lower(std::string_view name) {
-  std::string lower(name);
-  for (char& ch : lower) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::string Quoted(std::string_view what, std::string_view name) {
   return std::string(what) + " '" + std::string(name) + "'";
 }
@@ -353,7 +345,7 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
   }
   const int rc = sqlite3_step(st);
   if (rc != SQLITE_DONE) {
-    written_.erase({current_key_, Lower(name)});
+    Forget(name);
     if (IsFileFault(rc)) FailFile("ошибка записи", rc);
     throw StoreError(Quoted("Failed to set data for", name));
   }
@@ -361,9 +353,15 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
   ++own_writes_;
   last_tick_.clear();
   if (kind == Kind::Integer) {
-    written_[{current_key_, Lower(name)}] = static_cast<std::int32_t>(integer);
+    const auto found = written_.find(std::pair<std::int64_t, std::string_view>(current_key_, name));
+    if (found != written_.end()) {
+      found->second = static_cast<std::int32_t>(integer);
+    } else {
+      written_.emplace(std::pair<std::int64_t, std::string>(current_key_, name),
+                       static_cast<std::int32_t>(integer));
+    }
   } else {
-    written_.erase({current_key_, Lower(name)});
+    Forget(name);
   }
 }
 
@@ -390,8 +388,8 @@ bool GameStore::HoldsAll(std::span<const std::pair<const char*, std::int32_t>> v
     return false;
   }
   // The same tick as last time, value for value: nothing to look up.
-  if (last_tick_key_ == current_key_ && std::equal(values.begin(), values.end(), last_tick_.begin(),
-                                                   last_tick_.end())) {
+  if (last_tick_key_ == current_key_ &&
+      std::equal(values.begin(), values.end(), last_tick_.begin(), last_tick_.end())) {
     return true;
   }
   for (const auto& [name, value] : values) {
@@ -403,8 +401,26 @@ bool GameStore::HoldsAll(std::span<const std::pair<const char*, std::int32_t>> v
 }
 
 bool GameStore::Holds(std::string_view name, std::int32_t value) const {
-  const auto found = written_.find({current_key_, Lower(name)});
+  const auto found = written_.find(std::pair<std::int64_t, std::string_view>(current_key_, name));
   return found != written_.end() && found->second == value;
+}
+
+void GameStore::Forget(std::string_view name) {
+  const auto found = written_.find(std::pair<std::int64_t, std::string_view>(current_key_, name));
+  if (found != written_.end()) written_.erase(found);
+}
+
+int GameStore::WrittenOrder::Compare(std::string_view a, std::string_view b) {
+  // ASCII case folding, as the store's NOCASE collation does.
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 void GameStore::WriteInt(std::string_view name, std::int32_t value) {

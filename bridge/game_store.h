@@ -115,9 +115,25 @@ class GameStore {
   mutable sqlite3_stmt* statements_[8] = {};  // reused, by Slot
   // Integers this accessor wrote, by key and lower-case name, valid while
   // the store's data version (changed by other connections) stays the same.
-  std::map<std::pair<std::int64_t, std::string>, std::int32_t> written_;
+  // Keyed by key id and name, names compared without case and looked up
+  // without building a string (the publication looks twelve up a tick).
+  struct WrittenName {
+    std::int64_t key;
+    std::string_view name;
+  };
+  struct WrittenOrder {
+    using is_transparent = void;
+    static int Compare(std::string_view a, std::string_view b);
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      if (a.first != b.first) return a.first < b.first;
+      return Compare(a.second, b.second) < 0;
+    }
+  };
+  std::map<std::pair<std::int64_t, std::string>, std::int32_t, WrittenOrder> written_;
   std::int64_t written_version_ = -1;
   std::int64_t DataVersion();
+  void Forget(std::string_view name);
   void ForgetWritten() {
     written_.clear();
     last_tick_.clear();
