@@ -33,6 +33,10 @@ SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesyst
     if (!IsTextLine(line) && !IsWholeNumber(slot_file.Text(line))) {
       throw damaged(line, "\"" + VisibleText(slot_file.Text(line)) + "\" не целое число");
     }
+    // The writer refuses such a line, so the game could never be saved again.
+    if (IsTextLine(line) && slot_file.Text(line).find_first_of("\r\n") != std::string::npos) {
+      throw damaged(line, "\"" + VisibleText(slot_file.Text(line)) + "\" содержит перевод строки");
+    }
   }
   auto in_range = [&](int line, int lo, int hi) {
     const std::int32_t value = slot_file.Number(line);

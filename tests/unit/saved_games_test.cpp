@@ -1,7 +1,10 @@
 // Saved games through the engine: round trips, damaged and unsafe files.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/invariants.h"
+#include "persistence/cp1251.h"
 #include "persistence/scrambler.h"
 #include "persistence/text_files.h"
 #include "sim/headless_game.h"
@@ -163,6 +166,23 @@ TEST_F(SavedGamesTest, NamesCannotForgeLinesOfTheFiles) {
   SaveScrambledLines("saves/lines.sav", {"one", "two"});
   EXPECT_THROW(SaveScrambledLines("saves/lines.sav", {"one", "t\nwo"}), FileError);
   EXPECT_EQ(LoadScrambledLines("saves/lines.sav"), (std::vector<std::string>{"one", "two"}));
+}
+
+// Found by the saved-game fuzz harness: such a name loaded, and then the
+// game could never be saved again.
+TEST_F(SavedGamesTest, ANameHoldingALineBreakIsRefusedWhenRead) {
+  Save("good");
+  std::vector<std::string> lines;
+  for (const auto& line : LoadScrambledLines("saves/good.sav")) lines.push_back(Utf8ToCp1251(line));
+  game_.GetGame().ClickFinish();
+  for (const char* name : {"Бен\rчужой", "Бен\nчужой"}) {
+    lines[1] = Utf8ToCp1251(name);
+    std::ofstream("saves/bad.sav", std::ios::binary) << EncodeScrambledLines(lines);
+    const GameState state_before = game_.GetEngine().State();
+    Load("bad.sav");
+    EXPECT_EQ(game_.GetEngine().State(), state_before);
+    EXPECT_NE(LastBox().find("строка 2"), std::string::npos) << LastBox();
+  }
 }
 
 TEST_F(SavedGamesTest, UnsafeNamesFromTheStoreAreRefusedAndNothingIsWritten) {
