@@ -18,6 +18,14 @@ RecordsTable RecordsFromLines(const std::vector<std::string>& lines,
     throw FileError(file, "таблица рекордов повреждена (строк: " + std::to_string(lines.size()) +
                               ", должно быть " + std::to_string(kRecordsLines) + ")");
   }
+  // A line break inside a line: the writer refuses the table, so a new
+  // record could never be written again.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find_first_of("\r\n") != std::string::npos) {
+      throw FileError(file, "таблица рекордов повреждена (строка " + std::to_string(i + 1) +
+                                ": \"" + VisibleText(lines[i]) + "\" содержит перевод строки)");
+    }
+  }
   RecordsTable table;
   for (int i = 0; i < kRecordCount; ++i) {
     const auto at = static_cast<std::size_t>(5 * i);

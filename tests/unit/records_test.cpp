@@ -2,6 +2,7 @@
 
 #include "bridge/runtime_error.h"
 #include "core/records.h"
+#include "persistence/file_error.h"
 
 namespace kap {
 namespace {
@@ -91,6 +92,18 @@ TEST(RecordsTest, ShortOrDamagedTablesAreRefusedNamingTheFile) {
   auto bad = lines;
   bad[21] = "много";
   EXPECT_THROW(RecordsFromLines(bad, "saves/records.rec"), RuntimeError);
+  // Found by fuzzing: a name holding a line break was taken, and then no new
+  // record could be written.
+  for (const char* name : {"N\r100", "N\n100"}) {
+    auto broken = lines;
+    broken[5] = name;
+    try {
+      RecordsFromLines(broken, "saves/records.rec");
+      ADD_FAILURE() << "taken: " << name;
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find("строка 6"), std::string::npos) << e.what();
+    }
+  }
   EXPECT_EQ(RecordsToLines(RecordsFromLines(lines, "x")), lines);
 }
 
