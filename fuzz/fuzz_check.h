@@ -49,6 +49,15 @@ inline std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+// Every writer of a line file refuses a line holding a line break: what a
+// loader takes must be writable again.
+inline bool Writable(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    if (line.find_first_of("\r\n") != std::string::npos) return false;
+  }
+  return true;
+}
+
 // Runs a loader: nullopt when it accepted, else the message of its refusal,
 // which must be a FileError naming `file`; any other exception is a finding.
 template <class Load>

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kap::fuzz::Refusal(file, [&] { table = kap::RecordsFromLines(lines, file); })) return 0;
 
   KAP_FUZZ_CHECK(kap::RecordsToLines(table) == lines, "a taken table is written otherwise");
+  KAP_FUZZ_CHECK(kap::fuzz::Writable(lines), "a taken table cannot be written again");
   for (const auto& record : table) {
     KAP_FUZZ_CHECK(kap::IsWholeNumber(record.capital), "capital taken: " + record.capital);
   }

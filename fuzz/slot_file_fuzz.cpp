@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Taken: the file's own lines as they were, missing ones "0", every
-  // numeric line a number, and the result is taken again unchanged.
+  // numeric line a number; it can be written, and is taken again unchanged.
   KAP_FUZZ_CHECK(loaded.Lines().size() == static_cast<std::size_t>(slot::kLineCount), "line count");
   for (int line = 1; line <= slot::kLineCount; ++line) {
     const auto index = static_cast<std::size_t>(line - 1);
@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      "line " + std::to_string(line) + " taken as a number: " + loaded.Text(line));
     }
   }
+  KAP_FUZZ_CHECK(kap::fuzz::Writable(loaded.Lines()), "a taken file cannot be saved again");
   SlotFile again;
   const auto second = kap::fuzz::Refusal(
       file, [&] { again = SlotFile::FromLines(loaded.Lines(), file, kap::IsFirm); });
