@@ -46,7 +46,7 @@ for target in $targets; do
     failed="$failed $target"
     tail -n 40 "$work/log.txt"
   else
-    grep -E '^(Done|stat::number_of_executed_units)' "$work/log.txt" || true
+    grep -E '^stat::number_of_executed_units' "$work/log.txt" || true
   fi
 done
 
