@@ -25,6 +25,9 @@
 #ifdef KAP_HAVE_INSTALL
 #include "shell/install/working_folder.h"
 #endif
+#ifdef KAP_HAVE_UPDATE
+#include "shell/update/update_check.h"
+#endif
 #ifdef KAP_HAVE_SOUND
 #include "shell/sound/music.h"
 #include "shell/sound/sound_service.h"
@@ -65,6 +68,19 @@ WindowServices DesktopServices(Program& program) {
   s.music_ended = [] { return music.CheckEnd(); };
 #endif
   s.exit_process = [](int code) { EndProcess(code); };
+#ifdef KAP_HAVE_UPDATE
+  // The update check: the schedule at start-up, and a check now when the
+  // settings dialog asks for one; its one-second list poll is its own timer.
+  static kap::update::UpdateCheck check(program.MessageBoxes());
+  s.update_schedule = [&program] {
+    try {
+      check.RunSchedule(program.Clock());
+    } catch (const std::exception& e) {
+      program.MessageBoxes().ErrorBox(e.what());
+    }
+  };
+  s.start_update_check = [] { check.StartUpdateCheck(); };
+#endif
 #ifdef KAP_HAVE_PLATFORM
   auto* desktop = dynamic_cast<platform::DesktopDisplayMode*>(&program.DisplayMode());
   if (desktop != nullptr) s.restore_desktop = [desktop] { desktop->RestoreDesktop(); };

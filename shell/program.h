@@ -39,6 +39,8 @@ class Program {
   MainWindow* Window() { return window_.get(); }
   QtPacing& Pacing() { return pacing_; }
   DisplayModeService& DisplayMode() { return *display_mode_; }
+  Dialogs& MessageBoxes() { return dialogs_; }
+  Calendar& Clock() { return calendar_; }
 
  private:
   QtPacing pacing_;
