@@ -11,7 +11,7 @@ PACKAGES="
   clang-format
   clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
-  xvfb xauth x11-xserver-utils libx11-dev libxrandr-dev
+  xvfb xauth x11-xserver-utils libx11-dev libxrandr-dev libxtst6
   libfluidsynth-dev timgm6mb-soundfont libasound2-dev libpulse-dev
   fonts-dejavu-core
   libgif-dev espeak-ng
