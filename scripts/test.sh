@@ -21,4 +21,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKAP_SANITIZE=ON -DKAP_BUILD_BENCHMARKS=OFF
-echo "test.sh: all tests passed (normal and sanitizer builds)"
+# The loaders under libFuzzer (clang, ASan/UBSan), ten seconds a target.
+./scripts/fuzz.sh 10
+echo "test.sh: all tests passed (normal and sanitizer builds, fuzzed loaders)"
