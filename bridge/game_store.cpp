@@ -351,7 +351,21 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
   }
   ++g_process_writes;
   ++own_writes_;
-  last_tick_.clear();
+  // A value of the last held tick that is written again keeps the tick
+  // known, with its new value; other names leave it alone.
+  if (current_key_ != last_tick_key_) {
+    last_tick_.clear();
+  } else {
+    for (auto& [tick_name, tick_value] : last_tick_) {
+      if (WrittenOrder::Compare(tick_name, name) != 0) continue;
+      if (kind == Kind::Integer) {
+        tick_value = static_cast<std::int32_t>(integer);
+      } else {
+        last_tick_.clear();
+      }
+      break;
+    }
+  }
   if (kind == Kind::Integer) {
     const auto found = written_.find(std::pair<std::int64_t, std::string_view>(current_key_, name));
     if (found != written_.end()) {

@@ -181,8 +181,18 @@ void ShowNumber(std::string& label, std::int64_t value) {
 
 void Engine::ShowFigures() {
   for (int p = 1; p <= 2; ++p) {
-    ShowNumber(display_.players[p].cash, state_.Cash[p]);
-    ShowNumber(display_.players[p].capital, state_.Capital[p]);
+    std::int64_t& cash = shown_figures_[2 * (p - 1)];
+    std::int64_t& capital = shown_figures_[2 * (p - 1) + 1];
+    // The labels are written only here and by a loaded game, which forgets
+    // what was shown.
+    if (cash != state_.Cash[p] || display_.players[p].cash.empty()) {
+      ShowNumber(display_.players[p].cash, state_.Cash[p]);
+      cash = state_.Cash[p];
+    }
+    if (capital != state_.Capital[p] || display_.players[p].capital.empty()) {
+      ShowNumber(display_.players[p].capital, state_.Capital[p]);
+      capital = state_.Capital[p];
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -169,6 +171,8 @@ class Engine : public TimerSink {
   std::vector<std::uint64_t> entry_generations_;
   std::uint64_t generation_ = 0;
   std::vector<std::function<void()>> deferred_;
+  // Cash and capital of both players as the labels show them now.
+  std::array<std::int64_t, 4> shown_figures_{INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN};
 };
 
 }  // namespace kap

@@ -286,6 +286,7 @@ void Engine::RestoreSavedGame() {
   }
   state_ = next;
   display_ = shown;
+  shown_figures_.fill(INT64_MIN);  // the labels now show the file's texts
   if (countdown) services_.pacing.StartTimer(TimerId::FinalCountdown, 1000);
 }
 
