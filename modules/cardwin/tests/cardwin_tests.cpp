@@ -13,26 +13,17 @@ using namespace kap;
 using namespace kap::cardwin;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
+using modules::testing::BindModule;
+using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
 namespace {
-
-// The library as the game binds it, from the program folder.
-BoundModules Bound(ModuleId id) {
-  const ModuleSpec spec = SpecOf(id);
-  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
-}
 
 template <typename T>
 T* Child(QWidget* dialog, const char* name) {
   T* child = dialog->findChild<T*>(name);
   if (child == nullptr) qFatal("no child %s", name);
   return child;
-}
-
-void Snapshot(QWidget* dialog, const char* name) {
-  const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
-  if (!dir.isEmpty()) dialog->grab().save(dir + "/" + name + ".png");
 }
 
 void TypeStake(QWidget* d, const QString& digits) {
@@ -157,7 +148,7 @@ class CardWinTest : public QObject {
       QTest::mouseClick(d->findChild<QPushButton*>("all"), Qt::LeftButton);
       QTest::keyClick(d, Qt::Key_Return);
     });
-    Bound(ModuleId::CardWin).Call(ModuleId::CardWin, 0);
+    BindModule(ModuleId::CardWin, KAP_MODULES_DIR).Call(ModuleId::CardWin, 0);
     QCOMPARE(Answers(), std::make_pair(1, 80000));
   }
 };

@@ -9,10 +9,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
+#include <span>
 
 #include "bridge/game_store.h"
 #include "bridge/installation.h"
+#include "bridge/module_binding.h"
+#include "bridge/module_table.h"
 
 namespace kap::modules::testing {
 
@@ -56,6 +60,19 @@ inline void WhenModalShown(std::function<void(QWidget*)> act, int timeout_ms = 5
     if (modal != nullptr) act(modal);
   });
   timer->start(10);
+}
+
+// One module library bound as the game binds it, from a program folder.
+inline BoundModules BindModule(ModuleId id, const std::filesystem::path& folder) {
+  const ModuleSpec spec = SpecOf(id);
+  return BoundModules::Bind(folder, std::span(&spec, 1));
+}
+
+// Saves a picture of a dialog into $KAP_GRAB_DIR, when set, for a person to
+// look at.
+inline void Snapshot(QWidget* dialog, const char* name) {
+  const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
+  if (!dir.isEmpty()) dialog->grab().save(dir + "/" + name + ".png");
 }
 
 }  // namespace kap::modules::testing

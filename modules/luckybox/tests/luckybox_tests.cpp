@@ -12,20 +12,11 @@ using namespace kap;
 using namespace kap::luckybox;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
+using modules::testing::BindModule;
+using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
 namespace {
-
-// The library as the game binds it, from the program folder.
-BoundModules Bound(ModuleId id) {
-  const ModuleSpec spec = SpecOf(id);
-  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
-}
-
-void Snapshot(QWidget* dialog, const char* name) {
-  const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
-  if (!dir.isEmpty()) dialog->grab().save(dir + "/" + name + ".png");
-}
 
 void Draw(int gamer, bool computer, const std::string& text) {
   GameKey key;
@@ -94,7 +85,7 @@ class LuckyBoxTest : public QObject {
       shown = d->findChild<QLabel*>("text")->text();
       QTest::keyClick(d, Qt::Key_Return);
     });
-    Bound(ModuleId::LuckyBox).Call(ModuleId::LuckyBox, 0);
+    BindModule(ModuleId::LuckyBox, KAP_MODULES_DIR).Call(ModuleId::LuckyBox, 0);
     QVERIFY(shown.startsWith(QStringLiteral("Недавно")));
   }
 };

@@ -13,15 +13,11 @@ using namespace kap;
 using namespace kap::newgamebox;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
+using modules::testing::BindModule;
+using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
 namespace {
-
-// The library as the game binds it, from the program folder.
-BoundModules Bound(ModuleId id) {
-  const ModuleSpec spec = SpecOf(id);
-  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
-}
 
 class FixedToss : public Randomness {
  public:
@@ -50,11 +46,6 @@ void SetText(QWidget* dialog, const char* name, const QString& text) {
 }
 
 // KAP_GRAB_DIR=<folder> saves a picture of the dialog, to look at it.
-void Snapshot(QWidget* dialog, const char* name) {
-  const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
-  if (!dir.isEmpty()) dialog->grab().save(dir + "/" + name + ".png");
-}
-
 // On its indicator: a radio button takes clicks on its indicator and text only.
 void ClickRadio(QRadioButton* button) {
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
@@ -255,7 +246,7 @@ class NewGameBoxTest : public QObject {
   void ThroughTheLibraryAsTheGameBindsIt() {
     TestFolder folder;
     WhenModalShown([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
-    Bound(ModuleId::NewGameBox).Call(ModuleId::NewGameBox, 0);
+    BindModule(ModuleId::NewGameBox, KAP_MODULES_DIR).Call(ModuleId::NewGameBox, 0);
     const Answers a = Read();
     QVERIFY(a.computer);  // a first game, cancelled: against the computer
     QCOMPARE(a.mon1, std::string("Игрок 1"));

@@ -15,20 +15,11 @@ using namespace kap;
 using namespace kap::payover;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
+using modules::testing::BindModule;
+using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
 namespace {
-
-// The library as the game binds it, from the program folder.
-BoundModules Bound(ModuleId id) {
-  const ModuleSpec spec = SpecOf(id);
-  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
-}
-
-void Snapshot(QWidget* dialog, const char* name) {
-  const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
-  if (!dir.isEmpty()) dialog->grab().save(dir + "/" + name + ".png");
-}
 
 void Visit(int gamer, bool computer, int cash, int total = 0) {
   GameKey key;
@@ -141,7 +132,7 @@ class PayOverTest : public QObject {
       Type(d, "9000");
       QTest::keyClick(d, Qt::Key_Return);
     });
-    Bound(ModuleId::PayOver).Call(ModuleId::PayOver, 0);
+    BindModule(ModuleId::PayOver, KAP_MODULES_DIR).Call(ModuleId::PayOver, 0);
     QCOMPARE(Answers(), std::make_pair(9000, 9000));
   }
 };

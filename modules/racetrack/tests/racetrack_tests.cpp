@@ -15,20 +15,11 @@ using namespace kap;
 using namespace kap::racetrack;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
+using modules::testing::BindModule;
+using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
 namespace {
-
-// The library as the game binds it, from the program folder.
-BoundModules Bound(ModuleId id) {
-  const ModuleSpec spec = SpecOf(id);
-  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
-}
-
-void Snapshot(QWidget* dialog, const char* name) {
-  const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
-  if (!dir.isEmpty()) dialog->grab().save(dir + "/" + name + ".png");
-}
 
 void Visit(int gamer, bool computer, int cash) {
   GameKey key;
@@ -189,7 +180,7 @@ class RaceTrackTest : public QObject {
     TestFolder folder;
     Visit(1, false, 20000);
     WhenModalShown([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
-    Bound(ModuleId::RaceTrack).Call(ModuleId::RaceTrack, 0);
+    BindModule(ModuleId::RaceTrack, KAP_MODULES_DIR).Call(ModuleId::RaceTrack, 0);
     QCOMPARE(Win(), 0);
   }
 };

@@ -12,20 +12,11 @@ using namespace kap;
 using namespace kap::racketeer;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
+using modules::testing::BindModule;
+using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
 namespace {
-
-// The library as the game binds it, from the program folder.
-BoundModules Bound(ModuleId id) {
-  const ModuleSpec spec = SpecOf(id);
-  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
-}
-
-void Snapshot(QWidget* dialog, const char* name) {
-  const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
-  if (!dir.isEmpty()) dialog->grab().save(dir + "/" + name + ".png");
-}
 
 void Visit(int gamer, bool computer, int demand, int guards) {
   GameKey key;
@@ -114,7 +105,7 @@ class RacketeerTest : public QObject {
     TestFolder folder;
     Visit(1, false, 15000, 1);
     WhenModalShown([](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });  // a guard
-    Bound(ModuleId::Racketeer).Call(ModuleId::Racketeer, 0);
+    BindModule(ModuleId::Racketeer, KAP_MODULES_DIR).Call(ModuleId::Racketeer, 0);
     QCOMPARE(Answers(), std::make_pair(0, 0));
   }
 };

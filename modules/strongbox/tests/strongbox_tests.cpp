@@ -14,20 +14,11 @@ using namespace kap;
 using namespace kap::strongbox;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
+using modules::testing::BindModule;
+using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
 namespace {
-
-// The library as the game binds it, from the program folder.
-BoundModules Bound(ModuleId id) {
-  const ModuleSpec spec = SpecOf(id);
-  return BoundModules::Bind(KAP_MODULES_DIR, std::span(&spec, 1));
-}
-
-void Snapshot(QWidget* dialog, const char* name) {
-  const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
-  if (!dir.isEmpty()) dialog->grab().save(dir + "/" + name + ".png");
-}
 
 void Visit(int gamer, bool computer, int saf1, int saf2) {
   GameKey key;
@@ -138,7 +129,7 @@ class StrongboxTest : public QObject {
     TestFolder folder;
     Visit(1, false, 30000, 0);
     WhenModalShown([](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });  // all of it
-    Bound(ModuleId::StrongBox).Call(ModuleId::StrongBox, 0);
+    BindModule(ModuleId::StrongBox, KAP_MODULES_DIR).Call(ModuleId::StrongBox, 0);
     QCOMPARE(Answers(), (std::array<int, 4>{30000, 0, 0, 0}));
   }
 };
