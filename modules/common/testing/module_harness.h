@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "bridge/game_store.h"
@@ -73,6 +76,22 @@ inline BoundModules BindModule(ModuleId id, const std::filesystem::path& folder)
 inline void Snapshot(QWidget* dialog, const char* name) {
   const QString dir = qEnvironmentVariable("KAP_GRAB_DIR");
   if (!dir.isEmpty()) dialog->grab().save(dir + "/" + name + ".png");
+}
+
+// The symbols a shared library exports, sorted, as `nm -D` lists them;
+// nullopt when nm could not run.
+inline std::optional<QStringList> ExportedSymbols(const QString& library) {
+  QProcess nm;
+  nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), library});
+  if (!nm.waitForFinished()) return std::nullopt;
+  QStringList exported;
+  for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split('\n')) {
+    const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+    // The linker's own marks of the data segments are no exports.
+    if (fields.size() == 3 && !fields[2].startsWith(QLatin1Char('_'))) exported << fields[2];
+  }
+  exported.sort();
+  return exported;
 }
 
 }  // namespace kap::modules::testing

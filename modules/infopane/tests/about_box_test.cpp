@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QUrlQuery>
@@ -205,18 +204,9 @@ void AboutBoxTest::missingPosition() {
 // The built library: exactly the entry and its descriptor, ordinal 15, and
 // the box through the entry itself.
 void AboutBoxTest::realEntry() {
-  QProcess nm;
-  nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                  QStringLiteral(KAP_INFOPANE_MODULE)});
-  QVERIFY(nm.waitForFinished());
-  QStringList exported;
-  for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split('\n')) {
-    const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
-    // The linker's own marks of the data segments are no exports.
-    if (fields.size() == 3 && !fields[2].startsWith(QLatin1Char('_'))) exported << fields[2];
-  }
-  exported.sort();
-  QCOMPARE(exported, (QStringList{"aboutKpl", "kapitalia_module_descriptor"}));
+  const auto exported = kap::modules::testing::ExportedSymbols(QStringLiteral(KAP_INFOPANE_MODULE));
+  QVERIFY(exported);
+  QCOMPARE(*exported, (QStringList{"aboutKpl", "kapitalia_module_descriptor"}));
 
   void* library = dlopen(KAP_INFOPANE_MODULE, RTLD_NOW | RTLD_LOCAL);
   QVERIFY2(library != nullptr, dlerror());

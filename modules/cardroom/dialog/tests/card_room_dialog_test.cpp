@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
@@ -388,18 +387,9 @@ void CardRoomDialogTest::storeError() {
 // computer's game through the entry itself, with the clock's draws and no
 // pause.
 void CardRoomDialogTest::realEntry() {
-  QProcess nm;
-  nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                  QStringLiteral(KAP_CARDROOM_MODULE)});
-  QVERIFY(nm.waitForFinished());
-  QStringList exported;
-  for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split('\n')) {
-    const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
-    // The linker's own marks of the data segments are no exports.
-    if (fields.size() == 3 && !fields[2].startsWith(QLatin1Char('_'))) exported << fields[2];
-  }
-  exported.sort();
-  QCOMPARE(exported, (QStringList{"kapitalia_module_descriptor", "poker"}));
+  const auto exported = kap::modules::testing::ExportedSymbols(QStringLiteral(KAP_CARDROOM_MODULE));
+  QVERIFY(exported);
+  QCOMPARE(*exported, (QStringList{"kapitalia_module_descriptor", "poker"}));
 
   void* library = dlopen(KAP_CARDROOM_MODULE, RTLD_NOW | RTLD_LOCAL);
   QVERIFY2(library != nullptr, dlerror());

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <initializer_list>
@@ -421,18 +420,9 @@ void LoanDeskDialogTest::computerRepays() {
 // The built library: exactly the entry and its descriptor, ordinal 26, and a
 // visit through the entry itself.
 void LoanDeskDialogTest::realEntry() {
-  QProcess nm;
-  nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                  QStringLiteral(KAP_LOANDESK_MODULE)});
-  QVERIFY(nm.waitForFinished());
-  QStringList exported;
-  for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split('\n')) {
-    const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
-    // The linker's own marks of the data segments are no exports.
-    if (fields.size() == 3 && !fields[2].startsWith(QLatin1Char('_'))) exported << fields[2];
-  }
-  exported.sort();
-  QCOMPARE(exported, (QStringList{"OpenLoanDesk", "kapitalia_module_descriptor"}));
+  const auto exported = kap::modules::testing::ExportedSymbols(QStringLiteral(KAP_LOANDESK_MODULE));
+  QVERIFY(exported);
+  QCOMPARE(*exported, (QStringList{"OpenLoanDesk", "kapitalia_module_descriptor"}));
 
   void* library = dlopen(KAP_LOANDESK_MODULE, RTLD_NOW | RTLD_LOCAL);
   QVERIFY2(library != nullptr, dlerror());
