@@ -168,13 +168,10 @@ void Engine::AddMoney(int player, std::int64_t cash, std::int64_t capital) {
 
 namespace {
 
-// Writes a number into a label, touching the text only when it changes: the
-// publication shows the figures ten times a second.
 void ShowNumber(std::string& label, std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const std::string_view text(digits, static_cast<std::size_t>(end - digits));
-  if (label != text) label.assign(text);
+  label.assign(digits, static_cast<std::size_t>(end - digits));
 }
 
 }  // namespace
@@ -183,13 +180,14 @@ void Engine::ShowFigures() {
   for (int p = 1; p <= 2; ++p) {
     std::int64_t& cash = shown_figures_[2 * (p - 1)];
     std::int64_t& capital = shown_figures_[2 * (p - 1) + 1];
-    // The labels are written only here and by a loaded game, which forgets
-    // what was shown.
-    if (cash != state_.Cash[p] || display_.players[p].cash.empty()) {
+    // The publication shows the figures ten times a second: the labels are
+    // rewritten only when a figure changed. They are written only here and
+    // by a loaded game, which forgets what was shown.
+    if (cash != state_.Cash[p]) {
       ShowNumber(display_.players[p].cash, state_.Cash[p]);
       cash = state_.Cash[p];
     }
-    if (capital != state_.Capital[p] || display_.players[p].capital.empty()) {
+    if (capital != state_.Capital[p]) {
       ShowNumber(display_.players[p].capital, state_.Capital[p]);
       capital = state_.Capital[p];
     }
