@@ -22,7 +22,9 @@ kap::sim::SelfPlayOptions Options() {
 }
 
 void PlayOneGame(benchmark::State& state, bool throwaway) {
-  kap::SetStoreOpenOptions({.exclusive_to_process = throwaway, .no_flush = throwaway});
+  kap::SetStoreOpenOptions({.exclusive_to_process = throwaway,
+                            .no_flush = throwaway,
+                            .commit_when_looked_at = throwaway});
   kap::SetFileFlushes(!throwaway);
   const kap::sim::SelfPlayOptions options = Options();
   std::int64_t moves = 0;

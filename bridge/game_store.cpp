@@ -36,17 +36,30 @@ std::string Quoted(std::string_view what, std::string_view name) {
 }
 
 StoreOpenOptions g_open_options;
-// Writes by every accessor of this process; with a store kept to the process
-// it tells an accessor whether anyone else wrote, as the data version does.
-std::int64_t g_process_writes = 0;
+// With stores kept to the process, every open accessor: a write tells the
+// others on the same file exactly which value changed, so what they hold
+// stays known instead of being forgotten whole.
+std::vector<GameStore*> g_accessors;
+// The accessor whose writes are held back in an open transaction, if any.
+GameStore* g_holding = nullptr;
+
+bool HoldsBackWrites() {
+  return g_open_options.exclusive_to_process && g_open_options.commit_when_looked_at;
+}
 
 }  // namespace
 
 void SetStoreOpenOptions(const StoreOpenOptions& options) {
+  CommitPendingStoreWrites();
   g_open_options = options;
 }
 
+void CommitPendingStoreWrites() {
+  if (g_holding != nullptr) g_holding->CommitHeldBack();
+}
+
 GameStore::GameStore(std::filesystem::path file) : file_(std::move(file)) {
+  SettleOthers();  // the new connection reads the file at once
   try {
     const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                    g_open_options.exclusive_to_process ? "unix-excl" : nullptr);
@@ -54,6 +67,11 @@ GameStore::GameStore(std::filesystem::path file) : file_(std::move(file)) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     InitialiseSchema();
+    if (g_open_options.exclusive_to_process) {
+      const char* name = sqlite3_db_filename(db_, "main");
+      db_file_ = name != nullptr ? name : file_.string();
+      g_accessors.push_back(this);
+    }
   } catch (...) {
     CloseGameStore();  // no destructor runs for a half-made accessor
     throw;
@@ -168,8 +186,35 @@ void GameStore::RequireOpen() const {
   }
 }
 
+void GameStore::SettleOthers() const {
+  if (g_holding != nullptr && g_holding != this) g_holding->CommitHeldBack();
+}
+
+bool GameStore::HoldBack() {
+  if (!HoldsBackWrites()) return false;
+  if (g_holding == this) return true;
+  if (sqlite3_get_autocommit(db_) == 0) return false;  // inside a transaction of its own
+  SettleOthers();
+  const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) FailFile("ошибка записи", rc);
+  g_holding = this;
+  return true;
+}
+
+void GameStore::CommitHeldBack() {
+  if (g_holding != this) return;
+  g_holding = nullptr;
+  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ForgetWritten();
+    FailFile("ошибка записи", rc);
+  }
+}
+
 sqlite3_stmt* GameStore::Prepared(int slot, const char* sql) const {
   RequireOpen();
+  SettleOthers();
   if (statements_[slot] == nullptr) {
     const int rc =
         sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statements_[slot], nullptr);
@@ -329,6 +374,7 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
                " ON CONFLICT(key, name) DO UPDATE SET kind=excluded.kind,"
                " data=excluded.data");
   ResetOnExit reset{st};
+  HoldBack();
   sqlite3_bind_int64(st, 1, current_key_);
   sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
   sqlite3_bind_int(st, 3, static_cast<int>(kind));
@@ -349,8 +395,9 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
     if (IsFileFault(rc)) FailFile("ошибка записи", rc);
     throw StoreError(Quoted("Failed to set data for", name));
   }
-  ++g_process_writes;
-  ++own_writes_;
+  for (GameStore* other : g_accessors) {
+    if (other != this && other->db_file_ == db_file_) other->ForgetWrittenBy(current_key_, name);
+  }
   // A value of the last held tick that is written again keeps the tick
   // known, with its new value; other names leave it alone.
   if (current_key_ != last_tick_key_) {
@@ -380,9 +427,9 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
 }
 
 std::int64_t GameStore::DataVersion() {
-  // No other process can open a store kept to this one: the writes of this
-  // process's other accessors are all there is to see.
-  if (g_open_options.exclusive_to_process) return g_process_writes - own_writes_;
+  // No other process can open a store kept to this one, and this process's
+  // other accessors say what they write (ForgetWrittenBy).
+  if (g_open_options.exclusive_to_process) return 0;
   sqlite3_stmt* st = Prepared(kDataVersion, "PRAGMA data_version");
   ResetOnExit reset{st};
   const int rc = sqlite3_step(st);
@@ -417,6 +464,18 @@ bool GameStore::HoldsAll(std::span<const std::pair<const char*, std::int32_t>> v
 bool GameStore::Holds(std::string_view name, std::int32_t value) const {
   const auto found = written_.find(std::pair<std::int64_t, std::string_view>(current_key_, name));
   return found != written_.end() && found->second == value;
+}
+
+void GameStore::ForgetWrittenBy(std::int64_t key, std::string_view name) {
+  const auto found = written_.find(std::pair<std::int64_t, std::string_view>(key, name));
+  if (found != written_.end()) written_.erase(found);
+  if (last_tick_key_ != key) return;
+  for (const auto& held : last_tick_) {
+    if (WrittenOrder::Compare(held.first, name) == 0) {
+      last_tick_.clear();
+      return;
+    }
+  }
 }
 
 void GameStore::Forget(std::string_view name) {
@@ -455,6 +514,12 @@ void GameStore::WriteTimeOfDay(std::string_view name, double time) {
 }
 
 void GameStore::CloseGameStore() {
+  std::erase(g_accessors, this);
+  if (g_holding == this) {
+    // Nothing may throw here (destructor); a failed commit rolls back on close.
+    g_holding = nullptr;
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  }
   written_.clear();
   for (auto*& st : statements_) {
     sqlite3_finalize(st);
@@ -469,6 +534,14 @@ void GameStore::CloseGameStore() {
 
 StoreTransaction::StoreTransaction(GameStore& store) : store_(store) {
   store_.RequireOpen();
+  store_.SettleOthers();
+  if (store_.HoldBack()) {
+    const int rc = sqlite3_exec(store_.db_, "SAVEPOINT batch", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) store_.FailFile("ошибка записи", rc);
+    active_ = true;
+    savepoint_ = true;
+    return;
+  }
   // Never wait for another writer here: a busy store skips the batch.
   sqlite3_busy_timeout(store_.db_, 0);
   const int rc = sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -482,14 +555,16 @@ StoreTransaction::StoreTransaction(GameStore& store) : store_(store) {
 
 StoreTransaction::~StoreTransaction() {
   if (active_ && store_.db_ != nullptr) {
-    sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(store_.db_, savepoint_ ? "ROLLBACK TO batch; RELEASE batch" : "ROLLBACK", nullptr,
+                 nullptr, nullptr);
     store_.ForgetWritten();  // what was written is gone again
   }
 }
 
 void StoreTransaction::Commit() {
   if (!active_) return;
-  const int rc = sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr);
+  const int rc =
+      sqlite3_exec(store_.db_, savepoint_ ? "RELEASE batch" : "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     if (IsFileFault(rc)) store_.FailFile("ошибка записи", rc);
     throw StoreError("Хранилище игры \"" + store_.file_.string() + "\": запись не завершена");
@@ -503,6 +578,8 @@ namespace kap {
 
 StoreBatch::StoreBatch(GameStore& store) : store_(store) {
   store_.RequireOpen();
+  store_.SettleOthers();
+  if (store_.HoldBack()) return;                        // the held-back transaction is the batch
   if (sqlite3_get_autocommit(store_.db_) == 0) return;  // inside a transaction already
   const int rc = sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {

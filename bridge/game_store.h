@@ -31,8 +31,16 @@ inline constexpr const char* kUserToolsKey = "UserTools";
 struct StoreOpenOptions {
   bool exclusive_to_process = false;
   bool no_flush = false;
+  // With a store kept to the process: an accessor's writes stay in one open
+  // transaction until another accessor of the process touches the store (or
+  // CommitPendingStoreWrites), so every participant still sees every value
+  // when it looks, without a commit for each write.
+  bool commit_when_looked_at = false;
 };
 void SetStoreOpenOptions(const StoreOpenOptions& options);
+// Commits the writes an accessor holds back (see commit_when_looked_at),
+// e.g. before the store file is copied. Throws StoreError when it fails.
+void CommitPendingStoreWrites();
 
 // One accessor on the shared store, with the semantics of a registry key
 // accessor: a current key, typed values, keys created only on request.
@@ -74,7 +82,8 @@ class GameStore {
 
   // Whether the current key is known to hold all these integers already:
   // true only when this accessor wrote them and no other participant has
-  // committed anything since (one look at the store's data version). Lets
+  // committed anything since (one look at the store's data version; with a
+  // store kept to the process, nobody has written these names since). Lets
   // the periodic publication skip writes that would not change the store.
   bool HoldsAll(std::span<const std::pair<const char*, std::int32_t>> values);
   // Whether this accessor wrote this integer and, as of the last HoldsAll,
@@ -107,6 +116,13 @@ class GameStore {
   void Write(std::string_view name, Kind kind, const void* blob, int size, std::int64_t integer,
              std::string_view text);
   void InitialiseSchema();
+  // Commits whatever another accessor holds back before this one looks.
+  void SettleOthers() const;
+  // Opens the held-back transaction if the store commits when looked at and
+  // none is open; returns whether this accessor now holds one.
+  bool HoldBack();
+  void CommitHeldBack();
+  friend void CommitPendingStoreWrites();
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
@@ -138,7 +154,9 @@ class GameStore {
     written_.clear();
     last_tick_.clear();
   }
-  std::int64_t own_writes_ = 0;
+  // Another accessor of this process wrote this value (stores kept to the process).
+  void ForgetWrittenBy(std::int64_t key, std::string_view name);
+  std::string db_file_;  // the file's full name, to match accessors of one file
   // The last tick HoldsAll found held, by name pointer and value.
   std::vector<std::pair<const char*, std::int32_t>> last_tick_;
   std::int64_t last_tick_key_ = -1;
@@ -160,6 +178,7 @@ class StoreTransaction {
  private:
   GameStore& store_;
   bool active_ = false;
+  bool savepoint_ = false;  // nested in the accessor's held-back transaction
 };
 
 }  // namespace kap

@@ -153,7 +153,8 @@ int RunSelfPlay(const SelfPlayOptions& given, std::ostream& out) {
   SelfPlayOptions options = given;
   std::optional<ScratchFolder> scratch;
   if (options.throwaway_folder) {
-    SetStoreOpenOptions({.exclusive_to_process = true, .no_flush = true});
+    SetStoreOpenOptions(
+        {.exclusive_to_process = true, .no_flush = true, .commit_when_looked_at = true});
     SetFileFlushes(false);
     scratch.emplace();
     options.scratch = scratch->Path();

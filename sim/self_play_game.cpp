@@ -96,6 +96,10 @@ GameResult PlayGame(const SelfPlayOptions& options, int level, int index) {
   const auto folder = (options.scratch.empty() ? options.folder : options.scratch) / name;
   auto keep_for_a_look = [&] {
     if (options.scratch.empty()) return;
+    try {
+      CommitPendingStoreWrites();  // the copy shows the store as the game left it
+    } catch (const StoreError&) {
+    }
     std::error_code ec;
     const auto target = options.folder / name;
     std::filesystem::create_directories(target.parent_path(), ec);
@@ -168,8 +172,8 @@ GameResult PlayGame(const SelfPlayOptions& options, int level, int index) {
     }
     result.moves = game.GetEngine().MovesMade();
     Signature fingerprint;
-    ForEachField(std::as_const(game.GetEngine().State()), [&](const std::string& name, Int value) {
-      fingerprint.Add(name);
+    ForEachField(std::as_const(game.GetEngine().State()), [&](const std::string& field, Int value) {
+      fingerprint.Add(field);
       fingerprint.Add(value);
     });
     fingerprint.Add(state.WinnerName);
