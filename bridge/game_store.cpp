@@ -40,7 +40,9 @@ StoreOpenOptions g_open_options;
 // others on the same file exactly which value changed, so what they hold
 // stays known instead of being forgotten whole.
 std::vector<GameStore*> g_accessors;
-// The accessor whose writes are held back in an open transaction, if any.
+// The accessor whose writes are held back (in memory or in an open
+// transaction), if any. There is at most one: anyone else who touches the
+// store first has them written and committed.
 GameStore* g_holding = nullptr;
 
 bool HoldsBackWrites() {
@@ -190,20 +192,46 @@ void GameStore::SettleOthers() const {
   if (g_holding != nullptr && g_holding != this) g_holding->CommitHeldBack();
 }
 
-bool GameStore::HoldBack() {
+bool GameStore::HoldBack() const {
   if (!HoldsBackWrites()) return false;
-  if (g_holding == this) return true;
+  if (holding_transaction_) return true;
   if (sqlite3_get_autocommit(db_) == 0) return false;  // inside a transaction of its own
   SettleOthers();
   const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) FailFile("ошибка записи", rc);
-  g_holding = this;
+  holding_transaction_ = true;
+  g_holding = const_cast<GameStore*>(this);
   return true;
+}
+
+void GameStore::WritePending() const {
+  if (pending_.empty()) return;
+  const auto pending = std::move(pending_);
+  pending_.clear();
+  ++pending_writes_;
+  for (const auto& [where, value] : pending) {
+    const int rc = StepUpsert(where.first, where.second, Kind::Integer, nullptr, 0, value, {});
+    if (rc != SQLITE_DONE) {
+      if (IsFileFault(rc)) FailFile("ошибка записи", rc);
+      throw StoreError(Quoted("Failed to set data for", where.second));
+    }
+  }
 }
 
 void GameStore::CommitHeldBack() {
   if (g_holding != this) return;
+  try {
+    WritePending();
+  } catch (...) {
+    g_holding = nullptr;
+    if (holding_transaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    holding_transaction_ = false;
+    ForgetWritten();
+    throw;
+  }
   g_holding = nullptr;
+  if (!holding_transaction_) return;
+  holding_transaction_ = false;
   const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -215,6 +243,7 @@ void GameStore::CommitHeldBack() {
 sqlite3_stmt* GameStore::Prepared(int slot, const char* sql) const {
   RequireOpen();
   SettleOthers();
+  WritePending();  // what this accessor holds back, before it looks itself
   if (statements_[slot] == nullptr) {
     const int rc =
         sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statements_[slot], nullptr);
@@ -363,11 +392,8 @@ double GameStore::ReadTimeOfDay(std::string_view name) const {
   return time;
 }
 
-void GameStore::Write(std::string_view name, Kind kind, const void* blob, int size,
-                      std::int64_t integer, std::string_view text) {
-  RequireOpen();
-  // Like the registry's hive root, the root of the store holds keys only.
-  if (current_key_ == 0 || name.empty()) throw StoreError(Quoted("Failed to set data for", name));
+int GameStore::StepUpsert(std::int64_t key, std::string_view name, Kind kind, const void* blob,
+                          int size, std::int64_t integer, std::string_view text) const {
   sqlite3_stmt* st =
       Prepared(kUpsert,
                "INSERT INTO store_values(key, name, kind, data) VALUES(?1, ?2, ?3, ?4)"
@@ -375,7 +401,7 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
                " data=excluded.data");
   ResetOnExit reset{st};
   HoldBack();
-  sqlite3_bind_int64(st, 1, current_key_);
+  sqlite3_bind_int64(st, 1, key);
   sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
   sqlite3_bind_int(st, 3, static_cast<int>(kind));
   switch (kind) {
@@ -389,11 +415,33 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
       sqlite3_bind_blob(st, 4, blob, size, SQLITE_STATIC);
       break;
   }
-  const int rc = sqlite3_step(st);
-  if (rc != SQLITE_DONE) {
-    Forget(name);
-    if (IsFileFault(rc)) FailFile("ошибка записи", rc);
-    throw StoreError(Quoted("Failed to set data for", name));
+  return sqlite3_step(st);
+}
+
+void GameStore::Write(std::string_view name, Kind kind, const void* blob, int size,
+                      std::int64_t integer, std::string_view text) {
+  RequireOpen();
+  // Like the registry's hive root, the root of the store holds keys only.
+  if (current_key_ == 0 || name.empty()) throw StoreError(Quoted("Failed to set data for", name));
+  if (kind == Kind::Integer && HoldsBackWrites()) {
+    // Kept in memory until someone looks (anyone else first settles it).
+    SettleOthers();
+    const std::pair<std::int64_t, std::string_view> where(current_key_, name);
+    const auto found = pending_.find(where);
+    if (found != pending_.end()) {
+      found->second = static_cast<std::int32_t>(integer);
+    } else {
+      pending_.emplace(std::pair<std::int64_t, std::string>(where),
+                       static_cast<std::int32_t>(integer));
+    }
+    g_holding = this;
+  } else {
+    const int rc = StepUpsert(current_key_, name, kind, blob, size, integer, text);
+    if (rc != SQLITE_DONE) {
+      Forget(name);
+      if (IsFileFault(rc)) FailFile("ошибка записи", rc);
+      throw StoreError(Quoted("Failed to set data for", name));
+    }
   }
   for (GameStore* other : g_accessors) {
     if (other != this && other->db_file_ == db_file_) other->ForgetWrittenBy(current_key_, name);
@@ -516,10 +564,15 @@ void GameStore::WriteTimeOfDay(std::string_view name, double time) {
 void GameStore::CloseGameStore() {
   std::erase(g_accessors, this);
   if (g_holding == this) {
-    // Nothing may throw here (destructor); a failed commit rolls back on close.
+    // Nothing may throw here (destructor); what fails rolls back on close.
+    try {
+      CommitHeldBack();
+    } catch (const StoreError&) {
+    }
     g_holding = nullptr;
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   }
+  pending_.clear();
+  holding_transaction_ = false;
   written_.clear();
   for (auto*& st : statements_) {
     sqlite3_finalize(st);
@@ -535,11 +588,12 @@ void GameStore::CloseGameStore() {
 StoreTransaction::StoreTransaction(GameStore& store) : store_(store) {
   store_.RequireOpen();
   store_.SettleOthers();
-  if (store_.HoldBack()) {
-    const int rc = sqlite3_exec(store_.db_, "SAVEPOINT batch", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) store_.FailFile("ошибка записи", rc);
+  if (HoldsBackWrites()) {
+    // Integer writes are held in memory: undoing them is restoring the list.
     active_ = true;
-    savepoint_ = true;
+    held_ = true;
+    held_before_ = store_.pending_;
+    pending_writes_before_ = store_.pending_writes_;
     return;
   }
   // Never wait for another writer here: a busy store skips the batch.
@@ -554,17 +608,23 @@ StoreTransaction::StoreTransaction(GameStore& store) : store_(store) {
 }
 
 StoreTransaction::~StoreTransaction() {
-  if (active_ && store_.db_ != nullptr) {
-    sqlite3_exec(store_.db_, savepoint_ ? "ROLLBACK TO batch; RELEASE batch" : "ROLLBACK", nullptr,
-                 nullptr, nullptr);
+  if (active_ && held_) {
+    // Written out meanwhile (someone looked): it stays, as a commit would.
+    if (store_.pending_writes_ == pending_writes_before_) store_.pending_ = std::move(held_before_);
+    store_.ForgetWritten();
+  } else if (active_ && store_.db_ != nullptr) {
+    sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
     store_.ForgetWritten();  // what was written is gone again
   }
 }
 
 void StoreTransaction::Commit() {
   if (!active_) return;
-  const int rc =
-      sqlite3_exec(store_.db_, savepoint_ ? "RELEASE batch" : "COMMIT", nullptr, nullptr, nullptr);
+  if (held_) {
+    active_ = false;
+    return;
+  }
+  const int rc = sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     if (IsFileFault(rc)) store_.FailFile("ошибка записи", rc);
     throw StoreError("Хранилище игры \"" + store_.file_.string() + "\": запись не завершена");
@@ -579,7 +639,7 @@ namespace kap {
 StoreBatch::StoreBatch(GameStore& store) : store_(store) {
   store_.RequireOpen();
   store_.SettleOthers();
-  if (store_.HoldBack()) return;                        // the held-back transaction is the batch
+  if (HoldsBackWrites()) return;                        // the held-back transaction is the batch
   if (sqlite3_get_autocommit(store_.db_) == 0) return;  // inside a transaction already
   const int rc = sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {

@@ -31,10 +31,12 @@ inline constexpr const char* kUserToolsKey = "UserTools";
 struct StoreOpenOptions {
   bool exclusive_to_process = false;
   bool no_flush = false;
-  // With a store kept to the process: an accessor's writes stay in one open
-  // transaction until another accessor of the process touches the store (or
-  // CommitPendingStoreWrites), so every participant still sees every value
-  // when it looks, without a commit for each write.
+  // With a store kept to the process: an accessor's integer writes stay in
+  // memory, and what it writes to the file stays in one open transaction,
+  // until another accessor of the process touches the store (or the accessor
+  // reads, closes, or CommitPendingStoreWrites is called), so every
+  // participant still sees every value when it looks, without a statement
+  // and a commit for each write.
   bool commit_when_looked_at = false;
 };
 void SetStoreOpenOptions(const StoreOpenOptions& options);
@@ -120,8 +122,12 @@ class GameStore {
   void SettleOthers() const;
   // Opens the held-back transaction if the store commits when looked at and
   // none is open; returns whether this accessor now holds one.
-  bool HoldBack();
+  bool HoldBack() const;
+  // Writes the integers held in memory (inside the held-back transaction).
+  void WritePending() const;
   void CommitHeldBack();
+  int StepUpsert(std::int64_t key, std::string_view name, Kind kind, const void* blob, int size,
+                 std::int64_t integer, std::string_view text) const;
   friend void CommitPendingStoreWrites();
 
   std::filesystem::path file_;
@@ -146,7 +152,12 @@ class GameStore {
       return Compare(a.second, b.second) < 0;
     }
   };
-  std::map<std::pair<std::int64_t, std::string>, std::int32_t, WrittenOrder> written_;
+  using ValueMap = std::map<std::pair<std::int64_t, std::string>, std::int32_t, WrittenOrder>;
+  ValueMap written_;
+  // Integers written but held back in memory (commit_when_looked_at).
+  mutable ValueMap pending_;
+  mutable std::int64_t pending_writes_ = 0;  // how often they were written out
+  mutable bool holding_transaction_ = false;
   std::int64_t written_version_ = -1;
   std::int64_t DataVersion();
   void Forget(std::string_view name);
@@ -178,7 +189,11 @@ class StoreTransaction {
  private:
   GameStore& store_;
   bool active_ = false;
-  bool savepoint_ = false;  // nested in the accessor's held-back transaction
+  // A store that holds writes back: the batch is the held integers, undone
+  // by restoring the list as it was (texts written meanwhile stay).
+  bool held_ = false;
+  GameStore::ValueMap held_before_;
+  std::int64_t pending_writes_before_ = 0;
 };
 
 }  // namespace kap

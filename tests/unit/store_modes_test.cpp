@@ -42,6 +42,16 @@ TEST_P(StoreModesTest, EveryAccessorSeesEveryWriteAtOnce) {
   game.WriteInt("NAL1", 1);  // the game writes on while the module's write is held
   EXPECT_EQ(game.ReadInt("Win"), 7);
   EXPECT_EQ(module.ReadInt("NAL1"), 1);
+  // The last write of a name wins, whoever wrote it and of whatever kind.
+  game.WriteInt("Both", 1);
+  module.WriteInt("Both", 2);
+  game.WriteInt("IntThenText", 5);
+  game.WriteText("IntThenText", "текст");
+  game.WriteText("TextThenInt", "текст");
+  game.WriteInt("TextThenInt", 6);
+  EXPECT_EQ(game.ReadInt("Both"), 2);
+  EXPECT_EQ(module.ReadText("IntThenText"), "текст");
+  EXPECT_EQ(module.ReadInt("TextThenInt"), 6);
   {
     GameStore late;  // a connection opened after the writes
     late.OpenGameStore(false);
