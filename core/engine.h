@@ -122,7 +122,12 @@ class Engine : public TimerSink {
   // Publications: one 100 ms tick runs PublishFigures and then, from the
   // first new-game preparation on, PublishGameInfo; their store writes go
   // to the store together, in one transaction.
-  using TickWrites = std::vector<std::pair<const char*, std::int32_t>>;
+  // The tick's values, in a fixed list (ten ticks a second, no allocation).
+  struct TickWrites {
+    std::array<std::pair<const char*, std::int32_t>, 12> values;
+    std::size_t size = 0;
+    void Add(const char* name, std::int32_t value) { values[size++] = {name, value}; }
+  };
   void PublicationTick();
   void PublishFigures(TickWrites& writes);
   void PublishGameInfo(TickWrites& writes);

@@ -3,6 +3,11 @@
 // in one tick (from the first new-game preparation they always fall due
 // together), and the tick's writes go to the store in one transaction.
 
+#include <charconv>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "bridge/store_tick.h"
 #include "core/engine.h"
 #include "persistence/text_numbers.h"
@@ -10,34 +15,47 @@
 namespace kap {
 
 void Engine::PublicationTick() {
-  // Ten ticks a second for the whole run: the list is reused.
-  static thread_local TickWrites writes;
-  writes.clear();
+  TickWrites writes;
   PublishFigures(writes);
   if (game_info_published_) PublishGameInfo(writes);
-  PublishTick(Store(), writes);
+  PublishTick(Store(), std::span(writes.values.data(), writes.size));
 }
+
+namespace {
+
+const std::string kNoLoan = "нет";
+
+// Sets a label to a number, leaving it alone when it already shows it.
+void ShowOwed(std::string& label, std::int32_t value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+  if (label != text) label.assign(text);
+}
+
+}  // namespace
 
 void Engine::PublishFigures(TickWrites& writes) {
   for (int p = 1; p <= 2; ++p) {
-    if (state_.LoanActive[p] == 0) display_.players[p].owed = "нет";
+    if (state_.LoanActive[p] == 0 && display_.players[p].owed != kNoLoan) {
+      display_.players[p].owed = kNoLoan;
+    }
   }
   const std::string& owed2 = display_.players[2].owed;
   const std::int32_t owed_shown =
-      state_.LoanActive[2] == 0 || owed2 == "нет" ? 0 : ParseWholeNumber(owed2);
+      state_.LoanActive[2] == 0 || owed2 == kNoLoan ? 0 : ParseWholeNumber(owed2);
   ShowFigures();
-  writes.insert(writes.end(), {{"SpeedMov", display_.speed_slider},
-                               {"Kredit", state_.LoanAmount[2]},
-                               {"KreditDolg", owed_shown},
-                               {"NAL1", state_.Cash[1]},
-                               {"NAL2", state_.Cash[2]},
-                               {"KAP1", state_.Capital[1]},
-                               {"KAP2", state_.Capital[2]}});
+  writes.Add("SpeedMov", display_.speed_slider);
+  writes.Add("Kredit", state_.LoanAmount[2]);
+  writes.Add("KreditDolg", owed_shown);
+  writes.Add("NAL1", state_.Cash[1]);
+  writes.Add("NAL2", state_.Cash[2]);
+  writes.Add("KAP1", state_.Capital[1]);
+  writes.Add("KAP2", state_.Capital[2]);
   for (int p = 1; p <= 2; ++p) {
     if (state_.LoanActive[p] == 1) {
       state_.LoanOwed[p] = WrapMoney(std::int64_t{state_.LoanAmount[p]} + state_.LoanDebt[p]);
-      const std::string owed = std::to_string(state_.LoanOwed[p]);
-      if (display_.players[p].owed != owed) display_.players[p].owed = owed;
+      ShowOwed(display_.players[p].owed, state_.LoanOwed[p]);
     }
   }
 }
@@ -48,11 +66,11 @@ void Engine::PublishGameInfo(TickWrites& writes) {
   // Step 5, hiding the rating bars when "Rating" is set, is already done by
   // UpdateRatingBars in step 1.
   const bool no_submission = state_.VsComputer == 1 && state_.CompLevel == 1;
-  writes.insert(writes.end(), {{"CompKredit", computer_loan ? 1 : 0},
-                               {"ScreenLeftPos", display_.window.left},
-                               {"ScreenTopPos", display_.window.top},
-                               {"Gamer", state_.ActivePlayer},
-                               {"SendRec", no_submission ? 0 : 1}});
+  writes.Add("CompKredit", computer_loan ? 1 : 0);
+  writes.Add("ScreenLeftPos", display_.window.left);
+  writes.Add("ScreenTopPos", display_.window.top);
+  writes.Add("Gamer", state_.ActivePlayer);
+  writes.Add("SendRec", no_submission ? 0 : 1);
 }
 
 }  // namespace kap
