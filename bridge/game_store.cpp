@@ -510,6 +510,15 @@ bool GameStore::HoldsAll(std::span<const std::pair<const char*, std::int32_t>> v
 }
 
 bool GameStore::Holds(std::string_view name, std::int32_t value) const {
+  // The last held tick follows every write of its names: the tick's own
+  // names (the same pointers) are found there without a look-up.
+  if (last_tick_key_ == current_key_) {
+    for (const auto& [held_name, held_value] : last_tick_) {
+      if (held_name == name.data() && std::char_traits<char>::length(held_name) == name.size()) {
+        return held_value == value;
+      }
+    }
+  }
   const auto found = written_.find(std::pair<std::int64_t, std::string_view>(current_key_, name));
   return found != written_.end() && found->second == value;
 }
@@ -527,8 +536,7 @@ void GameStore::ForgetWrittenBy(std::int64_t key, std::string_view name) {
 }
 
 void GameStore::Forget(std::string_view name) {
-  const auto found = written_.find(std::pair<std::int64_t, std::string_view>(current_key_, name));
-  if (found != written_.end()) written_.erase(found);
+  ForgetWrittenBy(current_key_, name);
 }
 
 int GameStore::WrittenOrder::Compare(std::string_view a, std::string_view b) {

@@ -54,5 +54,7 @@ constexpr const ActionImageSpec& SpecOf(Action action) {
 
 // "imgs/" + stem + "_dis.png", "_green.png" (player 1) or "_red.png" (player 2).
 std::string ActionImageFile(Action action, ImageForm form, int player);
+// Whether `file` is that picture's name (compared without building it).
+bool IsActionImageFile(std::string_view file, Action action, ImageForm form, int player);
 
 }  // namespace kap

@@ -196,7 +196,11 @@ void Engine::ShowFigures() {
 
 void Engine::SetActionImage(int player, Action action, bool offered) {
   ImageView& image = display_.players[player].actions[static_cast<int>(action)];
-  image.file = ActionImageFile(action, offered ? ImageForm::Offered : ImageForm::Grey, player);
+  const ImageForm form = offered ? ImageForm::Offered : ImageForm::Grey;
+  // The panel is refreshed after every handler: most images stay as they are.
+  if (!IsActionImageFile(image.file, action, form, player)) {
+    image.file = ActionImageFile(action, form, player);
+  }
   image.enabled = offered;
 }
 
