@@ -1,5 +1,7 @@
 #include "bridge/game_store.h"
 
+#include "bridge/store_mirror.h"
+
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -40,9 +42,9 @@ StoreOpenOptions g_open_options;
 // others on the same file exactly which value changed, so what they hold
 // stays known instead of being forgotten whole.
 std::vector<GameStore*> g_accessors;
-// The accessor whose writes are held back (in memory or in an open
-// transaction), if any. There is at most one: anyone else who touches the
-// store first has them written and committed.
+// The accessor whose writes are held back in an open transaction, if any.
+// There is at most one: anyone else who touches the file first has it
+// committed. (Integers not yet written at all wait in the file's mirror.)
 GameStore* g_holding = nullptr;
 
 bool HoldsBackWrites() {
@@ -57,6 +59,7 @@ void SetStoreOpenOptions(const StoreOpenOptions& options) {
 }
 
 void CommitPendingStoreWrites() {
+  for (const GameStore* accessor : g_accessors) accessor->WritePending();
   if (g_holding != nullptr) g_holding->CommitHeldBack();
 }
 
@@ -73,6 +76,7 @@ GameStore::GameStore(std::filesystem::path file) : file_(std::move(file)) {
       const char* name = sqlite3_db_filename(db_, "main");
       db_file_ = name != nullptr ? name : file_.string();
       g_accessors.push_back(this);
+      if (HoldsBackWrites()) mirror_ = StoreMirror::For(db_file_);
     }
   } catch (...) {
     CloseGameStore();  // no destructor runs for a half-made accessor
@@ -205,11 +209,8 @@ bool GameStore::HoldBack() const {
 }
 
 void GameStore::WritePending() const {
-  if (pending_.empty()) return;
-  const auto pending = std::move(pending_);
-  pending_.clear();
-  ++pending_writes_;
-  for (const auto& [where, value] : pending) {
+  if (mirror_ == nullptr || !mirror_->Owes()) return;
+  for (const auto& [where, value] : mirror_->TakeOwed()) {
     const int rc = StepUpsert(where.first, where.second, Kind::Integer, nullptr, 0, value, {});
     if (rc != SQLITE_DONE) {
       if (IsFileFault(rc)) FailFile("ошибка записи", rc);
@@ -220,15 +221,6 @@ void GameStore::WritePending() const {
 
 void GameStore::CommitHeldBack() {
   if (g_holding != this) return;
-  try {
-    WritePending();
-  } catch (...) {
-    g_holding = nullptr;
-    if (holding_transaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    holding_transaction_ = false;
-    ForgetWritten();
-    throw;
-  }
   g_holding = nullptr;
   if (!holding_transaction_) return;
   holding_transaction_ = false;
@@ -243,7 +235,7 @@ void GameStore::CommitHeldBack() {
 sqlite3_stmt* GameStore::Prepared(int slot, const char* sql) const {
   RequireOpen();
   SettleOthers();
-  WritePending();  // what this accessor holds back, before it looks itself
+  WritePending();  // what the file is owed, before anyone looks at it
   if (statements_[slot] == nullptr) {
     const int rc =
         sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statements_[slot], nullptr);
@@ -253,12 +245,19 @@ sqlite3_stmt* GameStore::Prepared(int slot, const char* sql) const {
 }
 
 std::int64_t GameStore::FindKey(std::int64_t parent, std::string_view name) const {
+  if (mirror_ != nullptr) {
+    if (const std::int64_t known = mirror_->FindKey(parent, name); known != 0) return known;
+  }
   sqlite3_stmt* st = Prepared(kFindKey, "SELECT id FROM store_keys WHERE parent=?1 AND name=?2");
   ResetOnExit reset{st};
   sqlite3_bind_int64(st, 1, parent);
   sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) return sqlite3_column_int64(st, 0);
+  if (rc == SQLITE_ROW) {
+    const std::int64_t id = sqlite3_column_int64(st, 0);
+    if (mirror_ != nullptr) mirror_->KnowKey(parent, name, id);
+    return id;
+  }
   if (rc != SQLITE_DONE && IsFileFault(rc)) FailFile("ошибка чтения", rc);
   return 0;
 }
@@ -349,6 +348,7 @@ std::vector<std::string> GameStore::ValueNames() const {
 }
 
 bool GameStore::HasValue(std::string_view name) const {
+  if (mirror_ != nullptr && mirror_->FindInt(current_key_, name) != nullptr) return true;
   sqlite3_stmt* st = nullptr;
   const int kind = LookUp(name, &st);
   ResetOnExit reset{st};
@@ -356,12 +356,17 @@ bool GameStore::HasValue(std::string_view name) const {
 }
 
 std::int32_t GameStore::ReadInt(std::string_view name) const {
+  if (mirror_ != nullptr) {
+    if (const std::int32_t* known = mirror_->FindInt(current_key_, name)) return *known;
+  }
   sqlite3_stmt* st = nullptr;
   const int kind = LookUp(name, &st);
   ResetOnExit reset{st};
   if (kind == 0) throw StoreError(Quoted("Failed to get data for", name));
   if (kind != static_cast<int>(Kind::Integer)) throw StoreError(WrongKind(name));
-  return static_cast<std::int32_t>(sqlite3_column_int64(st, 1));
+  const auto value = static_cast<std::int32_t>(sqlite3_column_int64(st, 1));
+  if (mirror_ != nullptr) mirror_->Read(current_key_, name, value);
+  return value;
 }
 
 bool GameStore::ReadFlag(std::string_view name) const {
@@ -369,6 +374,9 @@ bool GameStore::ReadFlag(std::string_view name) const {
 }
 
 std::string GameStore::ReadText(std::string_view name) const {
+  if (mirror_ != nullptr && mirror_->FindInt(current_key_, name) != nullptr) {
+    throw StoreError(WrongKind(name));
+  }
   sqlite3_stmt* st = nullptr;
   const int kind = LookUp(name, &st);
   ResetOnExit reset{st};
@@ -380,6 +388,9 @@ std::string GameStore::ReadText(std::string_view name) const {
 }
 
 double GameStore::ReadTimeOfDay(std::string_view name) const {
+  if (mirror_ != nullptr && mirror_->FindInt(current_key_, name) != nullptr) {
+    throw StoreError(WrongKind(name));
+  }
   sqlite3_stmt* st = nullptr;
   const int kind = LookUp(name, &st);
   ResetOnExit reset{st};
@@ -423,19 +434,11 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
   RequireOpen();
   // Like the registry's hive root, the root of the store holds keys only.
   if (current_key_ == 0 || name.empty()) throw StoreError(Quoted("Failed to set data for", name));
-  if (kind == Kind::Integer && HoldsBackWrites()) {
-    // Kept in memory until someone looks (anyone else first settles it).
-    SettleOthers();
-    const std::pair<std::int64_t, std::string_view> where(current_key_, name);
-    const auto found = pending_.find(where);
-    if (found != pending_.end()) {
-      found->second = static_cast<std::int32_t>(integer);
-    } else {
-      pending_.emplace(std::pair<std::int64_t, std::string>(where),
-                       static_cast<std::int32_t>(integer));
-    }
-    g_holding = this;
+  if (kind == Kind::Integer && mirror_ != nullptr) {
+    // Owed to the file until anyone looks at it; every accessor reads it here.
+    mirror_->Written(current_key_, name, static_cast<std::int32_t>(integer));
   } else {
+    if (mirror_ != nullptr) mirror_->Forget(current_key_, name);
     const int rc = StepUpsert(current_key_, name, kind, blob, size, integer, text);
     if (rc != SQLITE_DONE) {
       Forget(name);
@@ -452,7 +455,7 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
     last_tick_.clear();
   } else {
     for (auto& [tick_name, tick_value] : last_tick_) {
-      if (WrittenOrder::Compare(tick_name, name) != 0) continue;
+      if (CompareStoreNames(tick_name, name) != 0) continue;
       if (kind == Kind::Integer) {
         tick_value = static_cast<std::int32_t>(integer);
       } else {
@@ -462,7 +465,7 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
     }
   }
   if (kind == Kind::Integer) {
-    const auto found = written_.find(std::pair<std::int64_t, std::string_view>(current_key_, name));
+    const auto found = written_.find(KeyedName(current_key_, name));
     if (found != written_.end()) {
       found->second = static_cast<std::int32_t>(integer);
     } else {
@@ -519,16 +522,16 @@ bool GameStore::Holds(std::string_view name, std::int32_t value) const {
       }
     }
   }
-  const auto found = written_.find(std::pair<std::int64_t, std::string_view>(current_key_, name));
+  const auto found = written_.find(KeyedName(current_key_, name));
   return found != written_.end() && found->second == value;
 }
 
 void GameStore::ForgetWrittenBy(std::int64_t key, std::string_view name) {
-  const auto found = written_.find(std::pair<std::int64_t, std::string_view>(key, name));
+  const auto found = written_.find(KeyedName(key, name));
   if (found != written_.end()) written_.erase(found);
   if (last_tick_key_ != key) return;
   for (const auto& held : last_tick_) {
-    if (WrittenOrder::Compare(held.first, name) == 0) {
+    if (CompareStoreNames(held.first, name) == 0) {
       last_tick_.clear();
       return;
     }
@@ -537,19 +540,6 @@ void GameStore::ForgetWrittenBy(std::int64_t key, std::string_view name) {
 
 void GameStore::Forget(std::string_view name) {
   ForgetWrittenBy(current_key_, name);
-}
-
-int GameStore::WrittenOrder::Compare(std::string_view a, std::string_view b) {
-  // ASCII case folding, as the store's NOCASE collation does.
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 void GameStore::WriteInt(std::string_view name, std::int32_t value) {
@@ -571,15 +561,15 @@ void GameStore::WriteTimeOfDay(std::string_view name, double time) {
 
 void GameStore::CloseGameStore() {
   std::erase(g_accessors, this);
-  if (g_holding == this) {
-    // Nothing may throw here (destructor); what fails rolls back on close.
-    try {
-      CommitHeldBack();
-    } catch (const StoreError&) {
-    }
-    g_holding = nullptr;
+  // Nothing may throw here (destructor); what fails rolls back on close.
+  try {
+    // The last accessor of the file writes what it is still owed.
+    if (db_ != nullptr && mirror_.use_count() == 1) WritePending();
+    CommitHeldBack();
+  } catch (const StoreError&) {
   }
-  pending_.clear();
+  if (g_holding == this) g_holding = nullptr;
+  mirror_.reset();
   holding_transaction_ = false;
   written_.clear();
   for (auto*& st : statements_) {
@@ -596,12 +586,11 @@ void GameStore::CloseGameStore() {
 StoreTransaction::StoreTransaction(GameStore& store) : store_(store) {
   store_.RequireOpen();
   store_.SettleOthers();
-  if (HoldsBackWrites()) {
-    // Integer writes are held in memory: undoing them is restoring the list.
+  if (store_.mirror_ != nullptr) {
+    // Integer writes wait in the mirror: undoing them is the mirror's.
     active_ = true;
     held_ = true;
-    held_before_ = store_.pending_;
-    pending_writes_before_ = store_.pending_writes_;
+    store_.mirror_->BeginUndo();
     return;
   }
   // Never wait for another writer here: a busy store skips the batch.
@@ -617,8 +606,7 @@ StoreTransaction::StoreTransaction(GameStore& store) : store_(store) {
 
 StoreTransaction::~StoreTransaction() {
   if (active_ && held_) {
-    // Written out meanwhile (someone looked): it stays, as a commit would.
-    if (store_.pending_writes_ == pending_writes_before_) store_.pending_ = std::move(held_before_);
+    if (store_.mirror_ != nullptr) store_.mirror_->EndUndo(true);
     store_.ForgetWritten();
   } else if (active_ && store_.db_ != nullptr) {
     sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -629,6 +617,7 @@ StoreTransaction::~StoreTransaction() {
 void StoreTransaction::Commit() {
   if (!active_) return;
   if (held_) {
+    if (store_.mirror_ != nullptr) store_.mirror_->EndUndo(false);
     active_ = false;
     return;
   }
@@ -647,7 +636,9 @@ namespace kap {
 StoreBatch::StoreBatch(GameStore& store) : store_(store) {
   store_.RequireOpen();
   store_.SettleOthers();
-  if (HoldsBackWrites()) return;                        // the held-back transaction is the batch
+  if (store_.mirror_ != nullptr)
+    return;  // writes wait in the mirror                        // the held-back transaction is the
+             // batch
   if (sqlite3_get_autocommit(store_.db_) == 0) return;  // inside a transaction already
   const int rc = sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {

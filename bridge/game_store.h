@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "bridge/store_error.h"
+#include "bridge/store_names.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kap {
+
+class StoreMirror;
 
 // Name of the database file that stands in for the registry key. It lives in
 // the program folder, which is every program's working folder.
@@ -31,12 +34,12 @@ inline constexpr const char* kUserToolsKey = "UserTools";
 struct StoreOpenOptions {
   bool exclusive_to_process = false;
   bool no_flush = false;
-  // With a store kept to the process: an accessor's integer writes stay in
-  // memory, and what it writes to the file stays in one open transaction,
-  // until another accessor of the process touches the store (or the accessor
-  // reads, closes, or CommitPendingStoreWrites is called), so every
-  // participant still sees every value when it looks, without a statement
-  // and a commit for each write.
+  // With a store kept to the process: integers written are kept in a mirror
+  // of the file shared by the process's accessors (who read them there), and
+  // written to the file, in one open transaction, only when an accessor must
+  // look at the file itself (a text, a missing name, the names, closing the
+  // last accessor, CommitPendingStoreWrites). Every participant still sees
+  // every value when it looks, without a statement and a commit per write.
   bool commit_when_looked_at = false;
 };
 void SetStoreOpenOptions(const StoreOpenOptions& options);
@@ -135,28 +138,14 @@ class GameStore {
   std::int64_t current_key_ = 0;  // 0 is the hive's root
   std::string current_path_;
   mutable sqlite3_stmt* statements_[8] = {};  // reused, by Slot
-  // Integers this accessor wrote, by key and lower-case name, valid while
-  // the store's data version (changed by other connections) stays the same.
-  // Keyed by key id and name, names compared without case and looked up
-  // without building a string (the publication looks twelve up a tick).
-  struct WrittenName {
-    std::int64_t key;
-    std::string_view name;
-  };
-  struct WrittenOrder {
-    using is_transparent = void;
-    static int Compare(std::string_view a, std::string_view b);
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      if (a.first != b.first) return a.first < b.first;
-      return Compare(a.second, b.second) < 0;
-    }
-  };
-  using ValueMap = std::map<std::pair<std::int64_t, std::string>, std::int32_t, WrittenOrder>;
-  ValueMap written_;
-  // Integers written but held back in memory (commit_when_looked_at).
-  mutable ValueMap pending_;
-  mutable std::int64_t pending_writes_ = 0;  // how often they were written out
+  // Integers this accessor wrote, valid while the store's data version
+  // (changed by other connections) stays the same; names compared without
+  // case and looked up without building a string (the publication looks
+  // twelve up a tick).
+  StoreIntegers written_;
+  // What the accessors of the file in this process know of it, when writes
+  // are held back (commit_when_looked_at); null otherwise.
+  std::shared_ptr<StoreMirror> mirror_;
   mutable bool holding_transaction_ = false;
   std::int64_t written_version_ = -1;
   std::int64_t DataVersion();
@@ -189,11 +178,9 @@ class StoreTransaction {
  private:
   GameStore& store_;
   bool active_ = false;
-  // A store that holds writes back: the batch is the held integers, undone
-  // by restoring the list as it was (texts written meanwhile stay).
+  // A store that holds writes back: the batch's integers wait in the file's
+  // mirror, which undoes them (texts written meanwhile stay).
   bool held_ = false;
-  GameStore::ValueMap held_before_;
-  std::int64_t pending_writes_before_ = 0;
 };
 
 }  // namespace kap

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "bridge/game_store.h"
@@ -52,6 +53,20 @@ TEST_P(StoreModesTest, EveryAccessorSeesEveryWriteAtOnce) {
   EXPECT_EQ(game.ReadInt("Both"), 2);
   EXPECT_EQ(module.ReadText("IntThenText"), "текст");
   EXPECT_EQ(module.ReadInt("TextThenInt"), 6);
+  // The wrong kind is refused the same way, and every name is listed.
+  EXPECT_THROW(module.ReadText("TextThenInt"), StoreError);
+  EXPECT_THROW(module.ReadInt("IntThenText"), StoreError);
+  EXPECT_TRUE(module.HasValue("both"));
+  EXPECT_FALSE(module.HasValue("Never"));
+  const auto names = module.ValueNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "TextThenInt"), 1);
+  EXPECT_EQ(names.size(), 7u);
+  // A key made by one accessor is there for another.
+  ASSERT_TRUE(game.OpenKey("Sub", true));
+  game.WriteInt("Deep", 9);
+  ASSERT_TRUE(module.OpenKey("sub", false));
+  EXPECT_EQ(module.ReadInt("Deep"), 9);
+  EXPECT_EQ(module.CurrentKeyPath(), "SYSTEM\\CurrentControlSet\\Control\\Kapitalia\\sub");
   {
     GameStore late;  // a connection opened after the writes
     late.OpenGameStore(false);
