@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include "bridge/runtime_error.h"
-#include "bridge/store_tick.h"
 #include "core/records.h"
 #include "persistence/scrambler.h"
 #include "persistence/text_files.h"
@@ -133,20 +132,6 @@ TEST(BadInputTest, TheRecordsTableAtItsLimits) {
     }
     EXPECT_TRUE(game.dialogs.boxes.empty()) << c.best;
   }
-}
-
-TEST(BadInputTest, AnotherWriterBetweenTwoEqualTicksDoesNotHideTheGamesValue) {
-  testing::TempDir dir;
-  GameStore game;
-  game.OpenGameStore(true);
-  GameStore module;
-  module.OpenGameStore(true);
-  const std::pair<const char*, std::int32_t> tick[] = {{"NAL1", 250000}, {"Gamer", 1}};
-  EXPECT_TRUE(PublishTick(game, tick));
-  EXPECT_FALSE(PublishTick(game, tick)) << "unchanged: nothing written";
-  module.WriteInt("NAL1", 5);
-  EXPECT_TRUE(PublishTick(game, tick));
-  EXPECT_EQ(module.ReadInt("NAL1"), 250000);
 }
 
 }  // namespace

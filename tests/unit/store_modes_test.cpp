@@ -75,6 +75,7 @@ TEST_P(StoreModesTest, EveryAccessorSeesEveryWriteAtOnce) {
   }
 }
 
+// Another writer between two equal ticks must not hide the game's value.
 TEST_P(StoreModesTest, TheTickRewritesWhatAnotherAccessorChanged) {
   GameStore game;
   game.OpenGameStore(true);
