@@ -41,7 +41,10 @@ home=$work/home start=$work/start runtime=$work/runtime
 mkdir -p "$home" "$start" "$runtime"
 chmod 700 "$runtime"
 user=$home/.local/share/kapitalia
-run() { (cd "$start" && exec env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" "$@"); }
+# No session bus: without an address libdbus forks to autolaunch one, and a
+# fork in a multithreaded sanitizer build can deadlock before its exec.
+nobus=unix:path=$work/no-session-bus
+run() { (cd "$start" && exec env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="$nobus" "$@"); }
 
 check_user_folder() {
   cmp "$root/share/kapitalia/saves/records.rec" "$user/saves/records.rec" ||
@@ -86,7 +89,8 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; d
 [ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start"
 
 (cd "$start" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY=":$display" \
-  LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" "$root/games/kapitalia" >"$work/game.log" 2>&1) &
+  LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="$nobus" \
+  "$root/games/kapitalia" >"$work/game.log" 2>&1) &
 game_pid=$!
 
 # The splash shows for five seconds before the main window opens the store.
@@ -97,6 +101,19 @@ for _ in $(seq 300); do
 done
 sleep 0.5
 kill "$game_pid" 2>/dev/null || true
+# The game ends on SIGTERM once its window loop sees it; one that does not
+# is a fault to report, not a reason to hang the test.
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+  kill -KILL "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  cat "$work/game.log" >&2
+  fail "the game did not end within 10 s of SIGTERM"
+fi
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
 
