@@ -14,11 +14,6 @@ run_suite() {
   ctest --test-dir "$dir" -j 2 --output-on-failure --timeout 600
 }
 
-# Without a session bus address libdbus forks to autolaunch one, and a fork
-# in a multithreaded sanitizer build can deadlock before its exec: the
-# programs the tests start get an address that simply fails.
-export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/kapitalia-tests-bus}"
-
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Leaks inside system libraries (fontconfig, X, GStreamer) that are not ours
 # are listed in tests/lsan.supp.

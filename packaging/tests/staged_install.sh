@@ -41,10 +41,7 @@ home=$work/home start=$work/start runtime=$work/runtime
 mkdir -p "$home" "$start" "$runtime"
 chmod 700 "$runtime"
 user=$home/.local/share/kapitalia
-# No session bus: without an address libdbus forks to autolaunch one, and a
-# fork in a multithreaded sanitizer build can deadlock before its exec.
-nobus=unix:path=$work/no-session-bus
-run() { (cd "$start" && exec env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="$nobus" "$@"); }
+run() { (cd "$start" && exec env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" "$@"); }
 
 check_user_folder() {
   cmp "$root/share/kapitalia/saves/records.rec" "$user/saves/records.rec" ||
@@ -88,8 +85,13 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 [ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start"
 
+# A session bus address that fails at once: without one, libdbus forks on
+# the X display to autolaunch a bus, and a fork in a multithreaded sanitizer
+# build can deadlock in the child before its exec (the game then never
+# reaches its store, nor its SIGTERM handling). The game ends by signal here,
+# so the bus connection still in flight is never reported as a leak.
 (cd "$start" && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY=":$display" \
-  LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="$nobus" \
+  LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
   "$root/games/kapitalia" >"$work/game.log" 2>&1) &
 game_pid=$!
 
