@@ -11,6 +11,7 @@
 
 #include "bridge/module_abi.h"
 #include "bridge/module_binding.h"
+#include "modules/common/testing/dialog_actions.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/infopane/about_box.h"
 
@@ -27,21 +28,11 @@ class ProgramFolder : public kap::modules::testing::ProgramFolder {
   ProgramFolder() { QFile::link(QStringLiteral(KAP_PROGRAM_DIR "/imgs"), Path() + "/imgs"); }
 };
 
+using kap::modules::testing::Find;
+
 // Acts on the box; a failed check inside closes it, so the entry returns.
 void WhenModalShown(std::function<void(QWidget*)> act) {
-  kap::modules::testing::WhenModalShown([act = std::move(act)](QWidget* dialog) {
-    act(dialog);
-    if (QTest::currentTestFailed() && dialog->isVisible()) {
-      static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
-    }
-  });
-}
-
-template <typename T>
-T* Find(QWidget* dialog, const char* name) {
-  T* child = dialog->findChild<T*>(QString::fromLatin1(name));
-  if (child == nullptr) qFatal("no widget %s", name);
-  return child;
+  kap::modules::testing::WhenDialogShown(std::move(act));
 }
 
 void WritePosition(int left, int top) {

@@ -11,6 +11,7 @@
 
 #include "bridge/module_abi.h"
 #include "modules/cardroom/dialog/card_room_dialog.h"
+#include "modules/common/testing/dialog_actions.h"
 #include "modules/common/testing/module_harness.h"
 #include "testing/recorders.h"
 #include "testing/scripted_randomness.h"
@@ -27,28 +28,13 @@ class ProgramFolder : public kap::modules::testing::ProgramFolder {
   ProgramFolder() { QFile::link(QStringLiteral(KAP_PROGRAM_DIR "/imgs"), Path() + "/imgs"); }
 };
 
+using kap::modules::testing::Find;
+
 // Acts on the module's dialog once `ready` holds for it. The room's pauses
 // run local event loops, so acting earlier would act in the middle of the
-// house's draws; a failed check inside closes the dialog, so the entry
-// returns and the failure is reported.
+// house's draws.
 void WhenReady(std::function<bool(QWidget*)> ready, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, ready, act] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr || !ready(dialog)) {
-      if (clock->elapsed() > 5000) timer->deleteLater();
-      return;
-    }
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
-    if (QTest::currentTestFailed() && dialog->isVisible()) {
-      static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
-    }
-  });
-  timer->start(10);
+  kap::modules::testing::WhenModalReady(std::move(ready), std::move(act));
 }
 
 bool DeckOpen(QWidget* dialog);
@@ -88,13 +74,6 @@ void WriteVisit(int gamer, bool computer, int stake, bool music_off, int speed) 
   if (speed >= 0) key.store.WriteInt("Win21speed", speed);
   key.store.OpenKey(kap::kUserToolsKey, true);
   key.store.WriteFlag("Music", music_off);
-}
-
-template <typename T>
-T* Find(QWidget* dialog, const QString& name) {
-  T* child = dialog->findChild<T*>(name);
-  if (child == nullptr) qFatal("no widget %s", qPrintable(name));
-  return child;
 }
 
 int Shown(QWidget* dialog, const char* row) {

@@ -13,6 +13,7 @@
 
 #include "bridge/module_binding.h"
 #include "computer/game.h"
+#include "modules/common/testing/dialog_actions.h"
 #include "modules/common/testing/module_harness.h"
 #include "shell/program.h"
 
@@ -95,37 +96,19 @@ kap::shell::WindowServices Services() {
   return services;
 }
 
-template <typename T>
-T* Find(QWidget* dialog, const char* name) {
-  T* child = dialog->findChild<T*>(QString::fromLatin1(name));
-  if (child == nullptr) qFatal("no widget %s", name);
-  return child;
-}
+using kap::modules::testing::Find;
+
+// The whole game runs around the dialogs here: allow them longer to appear.
+constexpr int kDialogTimeoutMs = 20000;
 
 // Acts on the next module dialog once `ready` holds (the card room's pauses
 // run local event loops); a failed check inside closes it.
 void WhenReady(std::function<bool(QWidget*)> ready, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, ready, act] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr || !ready(dialog)) {
-      if (clock->elapsed() > 20000) timer->deleteLater();
-      return;
-    }
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
-    if (QTest::currentTestFailed() && dialog->isVisible()) {
-      static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
-    }
-  });
-  timer->start(10);
+  kap::modules::testing::WhenModalReady(std::move(ready), std::move(act), kDialogTimeoutMs);
 }
 
 void WhenShown(std::function<void(QWidget*)> act) {
-  WhenReady([](QWidget*) { return true; }, std::move(act));
+  kap::modules::testing::WhenDialogShown(std::move(act), kDialogTimeoutMs);
 }
 
 // The casino's stake settles as the room's result: lost, won, or twenty-one.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "bridge/module_abi.h"
+#include "modules/common/testing/dialog_actions.h"
 #include "modules/common/testing/module_harness.h"
 #include "modules/loandesk/dialog/loan_desk_dialog.h"
 #include "testing/recorders.h"
@@ -23,15 +24,12 @@ using kap::modules::RunLoanDesk;
 using kap::modules::testing::GameKey;
 using kap::modules::testing::ProgramFolder;
 
+using kap::modules::testing::Find;
+
 // Acts on the module's dialog; a failed check inside closes it, so the
 // entry returns and the failure is reported.
 void WhenModalShown(std::function<void(QWidget*)> act) {
-  kap::modules::testing::WhenModalShown([act = std::move(act)](QWidget* dialog) {
-    act(dialog);
-    if (QTest::currentTestFailed() && dialog->isVisible()) {
-      static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
-    }
-  });
+  kap::modules::testing::WhenDialogShown(std::move(act));
 }
 using Values = std::initializer_list<std::pair<const char*, int>>;
 
@@ -68,13 +66,6 @@ void WriteVisit(int gamer, bool computer, bool repayment, Values player) {
   }
   key.store.WriteInt("proc" + p, 20);
   for (const auto& [name, value] : player) key.store.WriteInt(name + p, value);
-}
-
-template <typename T>
-T* Find(QWidget* dialog, const char* name) {
-  T* child = dialog->findChild<T*>(QString::fromLatin1(name));
-  if (child == nullptr) qFatal("no widget %s", name);
-  return child;
 }
 
 // Lets the dialog finish showing before acting on it.
