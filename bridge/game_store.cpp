@@ -465,13 +465,7 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
     }
   }
   if (kind == Kind::Integer) {
-    const auto found = written_.find(KeyedName(current_key_, name));
-    if (found != written_.end()) {
-      found->second = static_cast<std::int32_t>(integer);
-    } else {
-      written_.emplace(std::pair<std::int64_t, std::string>(current_key_, name),
-                       static_cast<std::int32_t>(integer));
-    }
+    PutNamed(written_, current_key_, name, static_cast<std::int32_t>(integer));
   } else {
     Forget(name);
   }
@@ -527,8 +521,7 @@ bool GameStore::Holds(std::string_view name, std::int32_t value) const {
 }
 
 void GameStore::ForgetWrittenBy(std::int64_t key, std::string_view name) {
-  const auto found = written_.find(KeyedName(key, name));
-  if (found != written_.end()) written_.erase(found);
+  DropNamed(written_, key, name);
   if (last_tick_key_ != key) return;
   for (const auto& held : last_tick_) {
     if (CompareStoreNames(held.first, name) == 0) {
@@ -585,7 +578,6 @@ void GameStore::CloseGameStore() {
 
 StoreTransaction::StoreTransaction(GameStore& store) : store_(store) {
   store_.RequireOpen();
-  store_.SettleOthers();
   if (store_.mirror_ != nullptr) {
     // Integer writes wait in the mirror: undoing them is the mirror's.
     active_ = true;
@@ -635,10 +627,8 @@ namespace kap {
 
 StoreBatch::StoreBatch(GameStore& store) : store_(store) {
   store_.RequireOpen();
-  store_.SettleOthers();
-  if (store_.mirror_ != nullptr)
-    return;  // writes wait in the mirror                        // the held-back transaction is the
-             // batch
+  // Writes wait in the mirror, or go to the held-back transaction.
+  if (store_.mirror_ != nullptr) return;
   if (sqlite3_get_autocommit(store_.db_) == 0) return;  // inside a transaction already
   const int rc = sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {

@@ -2,39 +2,11 @@
 
 namespace kap {
 
-int CompareStoreNames(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 namespace {
 
 std::map<std::string, std::weak_ptr<StoreMirror>>& Mirrors() {
   static std::map<std::string, std::weak_ptr<StoreMirror>> mirrors;
   return mirrors;
-}
-
-template <class Map>
-void Put(Map& map, std::int64_t key, std::string_view name, std::int32_t value) {
-  const auto found = map.find(KeyedName(key, name));
-  if (found != map.end()) {
-    found->second = value;
-  } else {
-    map.emplace(std::pair<std::int64_t, std::string>(key, name), value);
-  }
-}
-
-template <class Map>
-void Drop(Map& map, std::int64_t key, std::string_view name) {
-  const auto found = map.find(KeyedName(key, name));
-  if (found != map.end()) map.erase(found);
 }
 
 template <class Map>
@@ -64,8 +36,8 @@ void StoreMirror::Set(std::int64_t key, std::string_view name, std::int32_t valu
   if (recording_) {
     changes_.push_back({key, std::string(name), Get(known_, key, name), Get(owed_, key, name)});
   }
-  Put(known_, key, name, value);
-  if (owed) Put(owed_, key, name, value);
+  PutNamed(known_, key, name, value);
+  if (owed) PutNamed(owed_, key, name, value);
 }
 
 void StoreMirror::Written(std::int64_t key, std::string_view name, std::int32_t value) {
@@ -73,12 +45,12 @@ void StoreMirror::Written(std::int64_t key, std::string_view name, std::int32_t 
 }
 
 void StoreMirror::Read(std::int64_t key, std::string_view name, std::int32_t value) {
-  Put(known_, key, name, value);
+  PutNamed(known_, key, name, value);
 }
 
 void StoreMirror::Forget(std::int64_t key, std::string_view name) {
-  Drop(known_, key, name);
-  Drop(owed_, key, name);
+  DropNamed(known_, key, name);
+  DropNamed(owed_, key, name);
 }
 
 StoreIntegers StoreMirror::TakeOwed() {
@@ -107,8 +79,8 @@ void StoreMirror::EndUndo(bool undo) {
     for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
       if (change->known) {
         // Owed again: the file may have been given the undone value meanwhile.
-        Put(known_, change->key, change->name, *change->known);
-        Put(owed_, change->key, change->name, *change->known);
+        PutNamed(known_, change->key, change->name, *change->known);
+        PutNamed(owed_, change->key, change->name, *change->known);
       } else {
         Forget(change->key, change->name);
       }
