@@ -1,13 +1,13 @@
 #include "core/engine.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "core/board.h"
 #include "core/die_face.h"
 #include "persistence/slot_file.h"
 #include "persistence/text_files.h"
+#include "persistence/text_numbers.h"
 
 namespace kap {
 
@@ -166,16 +166,6 @@ void Engine::AddMoney(int player, std::int64_t cash, std::int64_t capital) {
   state_.Capital[player] = WrapMoney(state_.Capital[player] + capital);
 }
 
-namespace {
-
-void ShowNumber(std::string& label, std::int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  label.assign(digits, static_cast<std::size_t>(end - digits));
-}
-
-}  // namespace
-
 void Engine::ShowFigures() {
   for (int p = 1; p <= 2; ++p) {
     std::int64_t& cash = shown_figures_[2 * (p - 1)];
@@ -184,11 +174,11 @@ void Engine::ShowFigures() {
     // rewritten only when a figure changed. They are written only here and
     // by a loaded game, which forgets what was shown.
     if (cash != state_.Cash[p]) {
-      ShowNumber(display_.players[p].cash, state_.Cash[p]);
+      SetNumberText(display_.players[p].cash, state_.Cash[p]);
       cash = state_.Cash[p];
     }
     if (capital != state_.Capital[p]) {
-      ShowNumber(display_.players[p].capital, state_.Capital[p]);
+      SetNumberText(display_.players[p].capital, state_.Capital[p]);
       capital = state_.Capital[p];
     }
   }

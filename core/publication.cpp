@@ -3,7 +3,6 @@
 // in one tick (from the first new-game preparation they always fall due
 // together), and the tick's writes go to the store in one transaction.
 
-#include <charconv>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,14 +23,6 @@ void Engine::PublicationTick() {
 namespace {
 
 const std::string kNoLoan = "нет";
-
-// Sets a label to a number, leaving it alone when it already shows it.
-void ShowOwed(std::string& label, std::int32_t value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const std::string_view text(digits, static_cast<std::size_t>(end - digits));
-  if (label != text) label.assign(text);
-}
 
 }  // namespace
 
@@ -55,7 +46,7 @@ void Engine::PublishFigures(TickWrites& writes) {
   for (int p = 1; p <= 2; ++p) {
     if (state_.LoanActive[p] == 1) {
       state_.LoanOwed[p] = WrapMoney(std::int64_t{state_.LoanAmount[p]} + state_.LoanDebt[p]);
-      ShowOwed(display_.players[p].owed, state_.LoanOwed[p]);
+      SetNumberText(display_.players[p].owed, state_.LoanOwed[p]);
     }
   }
 }

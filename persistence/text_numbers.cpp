@@ -19,6 +19,13 @@ bool IsWholeNumber(std::string_view text) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+void SetNumberText(std::string& text, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const std::string_view number(digits, static_cast<std::size_t>(end - digits));
+  if (text != number) text.assign(number);
+}
+
 std::string VisibleText(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
