@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-  build-essential g++ cmake ninja-build pkg-config
+  build-essential g++ cmake ninja-build pkg-config ccache
   libsqlite3-dev sqlite3
   libsodium-dev minisign
   libgtest-dev libgmock-dev libbenchmark-dev
