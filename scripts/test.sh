@@ -1,26 +1,59 @@
 #!/bin/sh
 # Installs what is needed, builds, and runs every test: once in a normal
-# build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build and once under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the fuzz targets.
+#
+#   scripts/test.sh           everything (what CI runs)
+#   scripts/test.sh --quick   the normal build's tests only, for the edit-test loop
 set -eu
 cd "$(dirname "$0")/.."
 
+quick=0
+case ${1:-} in
+  --quick) quick=1 ;;
+  "") ;;
+  *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
+
+phases=""
+phase_start=0
+begin_phase() { phase_start=$(date +%s); }
+end_phase() { phases="$phases$(printf '  %-28s %5ss' "$1" $(($(date +%s) - phase_start)))
+"; }
+print_phases() { printf 'test.sh: phase times\n%s' "$phases"; }
+trap 'print_phases' EXIT
+
+begin_phase
 ./scripts/install-deps.sh
+end_phase "install packages"
 
 run_suite() {
-  dir=$1
-  shift
+  name=$1
+  dir=$2
+  shift 2
+  begin_phase
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j 2
+  end_phase "$name: build"
+  begin_phase
   ctest --test-dir "$dir" -j 2 --output-on-failure --timeout 600
+  end_phase "$name: tests"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite normal build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ $quick -eq 1 ]; then
+  echo "test.sh: normal build's tests passed (--quick: sanitizers and fuzzers skipped)"
+  exit 0
+fi
+
 # Leaks inside system libraries (fontconfig, X, GStreamer) that are not ours
 # are listed in tests/lsan.supp.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0 \
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKAP_SANITIZE=ON -DKAP_BUILD_BENCHMARKS=OFF
+  run_suite sanitizers build-asan -DCMAKE_BUILD_TYPE=Debug -DKAP_SANITIZE=ON -DKAP_BUILD_BENCHMARKS=OFF
 # The loaders under libFuzzer (clang, ASan/UBSan), ten seconds a target.
+begin_phase
 ./scripts/fuzz.sh 10
+end_phase "fuzz targets"
 echo "test.sh: all tests passed (normal and sanitizer builds, fuzzed loaders)"
