@@ -33,6 +33,16 @@ typedef struct KapModuleDescriptor {
 
 // Declares a module's descriptor; use once per module library, next to the
 // entry's definition: KAP_MODULE(26, OpenLoanDesk)
+// The build declares each module's ordinal too (KAP_MODULE_ORDINAL); the two
+// must agree.
+#ifdef KAP_MODULE_ORDINAL
+#define KAP_MODULE_AGREES(ordinal)               \
+  static_assert((ordinal) == KAP_MODULE_ORDINAL, \
+                "module ordinal differs from its build declaration");
+#else
+#define KAP_MODULE_AGREES(ordinal)
+#endif
 #define KAP_MODULE(ordinal, entry_function)                                       \
+  KAP_MODULE_AGREES(ordinal)                                                      \
   extern "C" KAP_EXPORT const KapModuleDescriptor kapitalia_module_descriptor = { \
       KAP_MODULE_ABI_VERSION, (ordinal), #entry_function, &entry_function};
