@@ -14,6 +14,7 @@ using namespace kap::cardwin;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::BindModule;
+using modules::testing::CallModal;
 using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
@@ -36,14 +37,7 @@ void TypeStake(QWidget* d, const QString& digits) {
 // The module's call with `act` on its dialog (nullptr: leave it alone); a
 // dialog still open after a while is closed so a failing case cannot hang.
 void Call(std::function<void(QWidget*)> act) {
-  if (act) WhenModalShown(std::move(act));
-  QTimer guard;  // stops with this call, so it cannot close a later case's dialog
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    if (QWidget* w = QApplication::activeModalWidget()) w->close();
-  });
-  guard.start(8000);
-  Run(0);
+  CallModal([] { Run(0); }, std::move(act));
 }
 
 void Visit(int gamer, int cash, bool computer) {

@@ -65,6 +65,22 @@ inline void WhenModalShown(std::function<void(QWidget*)> act, int timeout_ms = 5
   timer->start(10);
 }
 
+// Runs a module's entry (`run`) and applies `act`, when given, to its modal
+// dialog. A dialog still open after `guard_ms` is closed, so a failed check
+// cannot hang the run; the guard stops with this call, so it cannot close a
+// later case's dialog.
+inline void CallModal(const std::function<void()>& run, std::function<void(QWidget*)> act,
+                      int guard_ms = 8000) {
+  if (act) WhenModalShown(std::move(act));
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  guard.start(guard_ms);
+  run();
+}
+
 // One module library bound as the game binds it, from a program folder.
 inline BoundModules BindModule(ModuleId id, const std::filesystem::path& folder) {
   const ModuleSpec spec = SpecOf(id);

@@ -14,6 +14,7 @@ using namespace kap::newgamebox;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::BindModule;
+using modules::testing::CallModal;
 using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
@@ -54,15 +55,12 @@ void ClickRadio(QRadioButton* button) {
 // Runs the module's call with `act` on its dialog; a dialog left open is
 // closed after a while so a failing case cannot hang.
 void Call(std::function<void(QWidget*)> act, int toss = 0) {
-  WhenModalShown(std::move(act));
-  QTimer guard;  // stops with this call, so it cannot close a later case's dialog
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    if (QWidget* w = QApplication::activeModalWidget()) w->close();
-  });
-  guard.start(8000);
-  FixedToss fixed(toss);
-  Run(0, fixed);
+  CallModal(
+      [toss] {
+        FixedToss fixed(toss);
+        Run(0, fixed);
+      },
+      std::move(act));
 }
 
 struct Answers {

@@ -16,6 +16,7 @@ using namespace kap::payover;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::BindModule;
+using modules::testing::CallModal;
 using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
@@ -33,14 +34,7 @@ void Visit(int gamer, bool computer, int cash, int total = 0) {
 }
 
 void Call(std::function<void(QWidget*)> act) {
-  if (act) WhenModalShown(std::move(act));
-  QTimer guard;  // stops with this call, so it cannot close a later case's dialog
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    if (QWidget* w = QApplication::activeModalWidget()) w->close();
-  });
-  guard.start(8000);
-  Run(0);
+  CallModal([] { Run(0); }, std::move(act));
 }
 
 void Type(QWidget* d, const char* digits) {

@@ -16,6 +16,7 @@ using namespace kap::racetrack;
 using modules::testing::GameKey;
 using TestFolder = modules::testing::ProgramFolder;  // kap::ProgramFolder is the real one
 using modules::testing::BindModule;
+using modules::testing::CallModal;
 using modules::testing::Snapshot;
 using modules::testing::WhenModalShown;
 
@@ -30,15 +31,12 @@ void Visit(int gamer, bool computer, int cash) {
 }
 
 void Call(unsigned seed, std::function<void(QWidget*)> act) {
-  if (act) WhenModalShown(std::move(act));
-  QTimer guard;  // stops with this call, so it cannot close a later case's dialog
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    if (QWidget* w = QApplication::activeModalWidget()) w->close();
-  });
-  guard.start(15000);
-  SeededDraws draws(seed);
-  Run(0, draws);
+  CallModal(
+      [seed] {
+        SeededDraws draws(seed);
+        Run(0, draws);
+      },
+      std::move(act), 15000);
 }
 
 int Win() {
