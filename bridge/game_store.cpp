@@ -475,14 +475,33 @@ std::int64_t GameStore::DataVersion() {
   // No other process can open a store kept to this one, and this process's
   // other accessors say what they write (ForgetWrittenBy).
   if (g_open_options.exclusive_to_process) return 0;
+  // Asking SQLite takes and drops the file's locks; asking the file system
+  // does not. Any commit writes the log (or the database), so unchanged
+  // stamps mean nobody has committed since the last look. Timestamps are
+  // coarse, so a commit that changed neither size nor time could hide: every
+  // tenth look asks SQLite anyway (once a second at the publication's pace).
+  const char* name = sqlite3_db_filename(db_, "main");
+  const std::string db_file = name != nullptr ? name : file_.string();
+  const FileStamp db_stamp = FileStamp::Of(db_file);
+  const FileStamp log_stamp = FileStamp::Of(db_file + "-wal");
+  if (stamped_version_ >= 0 && looks_from_stamps_ < 9 && db_stamp == db_stamp_ &&
+      log_stamp == log_stamp_) {
+    ++looks_from_stamps_;
+    return stamped_version_;
+  }
   sqlite3_stmt* st = Prepared(kDataVersion, "PRAGMA data_version");
   ResetOnExit reset{st};
   const int rc = sqlite3_step(st);
   if (rc != SQLITE_ROW) {
     if (IsFileFault(rc)) FailFile("ошибка чтения", rc);
+    stamped_version_ = -1;
     return -1;
   }
-  return sqlite3_column_int64(st, 0);
+  db_stamp_ = db_stamp;
+  log_stamp_ = log_stamp;
+  looks_from_stamps_ = 0;
+  stamped_version_ = sqlite3_column_int64(st, 0);
+  return stamped_version_;
 }
 
 bool GameStore::HoldsAll(std::span<const std::pair<const char*, std::int32_t>> values) {

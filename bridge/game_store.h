@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/file_stamp.h"
 #include "bridge/store_error.h"
 #include "bridge/store_names.h"
 
@@ -149,6 +150,13 @@ class GameStore {
   mutable bool holding_transaction_ = false;
   std::int64_t written_version_ = -1;
   std::int64_t DataVersion();
+  // The database and its log as the file system saw them just before the
+  // last look at the data version, and how many looks were answered from
+  // that since.
+  FileStamp db_stamp_;
+  FileStamp log_stamp_;
+  int looks_from_stamps_ = 0;
+  std::int64_t stamped_version_ = -1;
   void Forget(std::string_view name);
   void ForgetWritten() {
     written_.clear();

@@ -97,6 +97,25 @@ TEST_P(StoreModesTest, TheTickRewritesWhatAnotherAccessorChanged) {
   EXPECT_EQ(module.ReadInt("Unrelated"), 3);
 }
 
+// Unchanged ticks answer from the file's stamps without asking SQLite; a
+// write by another accessor must still be seen at the very next tick, however
+// many quiet ticks came before it (quiet runs shorter and longer than the
+// stretch after which SQLite is asked anyway).
+TEST_P(StoreModesTest, AnotherWriteAfterQuietTicksIsSeenAtTheNextTick) {
+  GameStore game;
+  game.OpenGameStore(true);
+  GameStore module;
+  module.OpenGameStore(true);
+  const std::pair<const char*, std::int32_t> tick[] = {{"NAL1", 250000}, {"Gamer", 1}};
+  EXPECT_TRUE(PublishTick(game, tick));
+  for (const int quiet : {0, 1, 5, 9, 10, 11, 23}) {
+    for (int i = 0; i < quiet; ++i) EXPECT_FALSE(PublishTick(game, tick)) << quiet;
+    module.WriteInt("NAL1", 1000 + quiet);  // same size, same moment as the last write
+    EXPECT_TRUE(PublishTick(game, tick)) << "after " << quiet << " quiet ticks";
+    EXPECT_EQ(module.ReadInt("NAL1"), 250000) << quiet;
+  }
+}
+
 TEST_P(StoreModesTest, AnAbandonedTransactionTakesOnlyItsOwnWrites) {
   GameStore game;
   game.OpenGameStore(true);
