@@ -51,7 +51,7 @@ std::filesystem::path StoreIn(const QTemporaryDir& dir) {
 
 // A program folder (store with "Version" 2.0 and the given release, or none),
 // a temporary root for the updater's private folder, a key pair whose public
-// half is the store's "UpdateKey", and the window.
+// half the window trusts in place of the built-in one, and the window.
 struct Updater {
   Updater(const HttpTestServer& server, std::optional<int> release = 5) {
     GameStore store(StoreIn(program));
@@ -59,7 +59,6 @@ struct Updater {
     store.WriteText("Version", "2.0");
     if (release) store.WriteInt("Release", *release);
     store.WriteText(update::kServerValue, server.Base().toString().toStdString());
-    store.WriteText(update::kKeyValue, update::PublicKeyLine(key.public_key));
     store.CloseGameStore();
   }
   void Open() {
@@ -68,6 +67,7 @@ struct Updater {
     services.open_url = [this](const QUrl& url) { opened << url.toString(); };
     services.store_file = StoreIn(program);
     services.temp_root = temp.path();
+    services.release_keys = {key.public_key};
     window = std::make_unique<UpdaterWindow>(services);
   }
   template <typename T>
@@ -167,8 +167,9 @@ class UpdaterTest : public QObject {
         << "2 Кб" << true;
     QTest::newRow("newer: 2560 bytes show 2") << "2.1\n6\n" + notes << 5 << 2560 << "2.1 Update: 6"
                                               << "2 Кб" << true;
+    // An older release would be refused once downloaded: not offered.
     QTest::newRow("older on the server") << "1.9\n4\n" + notes << 5 << 3000 << "1.9 Update: 4"
-                                         << "3 Кб" << true;
+                                         << "Обновление не требуется" << false;
     QTest::newRow("no size from the server") << "2.1\n6\n" + notes << 5 << -1 << "2.1 Update: 6"
                                              << "0 Кб" << true;
   }

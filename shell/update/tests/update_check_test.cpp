@@ -276,10 +276,8 @@ class UpdateCheckTest : public QObject {
     EnsureGameKey(store);
     QCOMPARE(ServerAddressText(store), std::string(kDefaultServer));
     QVERIFY(AcceptedServer(ServerAddressText(store)).has_value());
-    QVERIFY(ReleaseKey(store).has_value());
-    QCOMPARE(store.ReadText(kKeyValue), std::string(kDefaultKey));
-    store.WriteText(kKeyValue, "not a key");
-    QVERIFY(!ReleaseKey(store).has_value());
+    // The release key is built in, and parses.
+    QCOMPARE(BuiltInReleaseKeys().size(), std::size_t(1));
   }
 
   // Closing the game while a download hangs does not wait for the server.
