@@ -82,8 +82,10 @@ FetchResult FetchToFile(const QUrl& url, const QString& target, const FetchOptio
   int disk_error = 0;
   qint64 written = 0;
   auto stop = [&](const QString& why) {
-    if (refused.isEmpty()) refused = why;
-    reply->abort();
+    if (!refused.isEmpty()) return;
+    refused = why;
+    // Not from inside the reply's own signal: Qt would report twice.
+    QTimer::singleShot(0, reply, &QNetworkReply::abort);
   };
   auto take = [&](const QByteArray& chunk) {
     if (chunk.isEmpty() || disk_error != 0 || !refused.isEmpty()) return;
@@ -149,8 +151,8 @@ FetchResult FetchToFile(const QUrl& url, const QString& target, const FetchOptio
     result.failure = Failure::Refused;
     result.error = refused;
   } else if (reply->error() != QNetworkReply::NoError) {
-    result.failure = reply->error() == QNetworkReply::OperationCanceledError ? Failure::Interrupted
-                                                                             : Failure::Network;
+    // A silent server ends as "cancelled" too.
+    result.failure = Failure::Network;
     result.error = reply->errorString();
   } else if (status != 200) {
     result.failure = Failure::Network;
