@@ -248,7 +248,8 @@ void UpdaterWindow::Button2Click() {
     HTTPGet1DoneFile(package_path_, result.size);
   } else {
     qWarning("kapupdate: package: %s", qPrintable(result.error));
-    HTTPGet1Error();
+    // A full disk is named, with the file: trying later will not help.
+    HTTPGet1Error(result.failure == update::FetchResult::Failure::Disk ? result.error : QString());
   }
 }
 
@@ -310,8 +311,12 @@ void UpdaterWindow::HTTPGet1DoneFile(const QString& file, qint64 size) {
   SpeedButton3->setEnabled(true);
 }
 
-void UpdaterWindow::HTTPGet1Error() {
-  services_.dialogs->MessageBox(kConnectionCaption, kDownloadFailedText, BoxIcon::Warning);
+void UpdaterWindow::HTTPGet1Error(const QString& reason) {
+  services_.dialogs->MessageBox(
+      kConnectionCaption,
+      reason.isEmpty() ? std::string(kDownloadFailedText)
+                       : std::string(kDownloadFailedText) + "\n" + reason.toStdString(),
+      BoxIcon::Warning);
   SpeedButton1->setEnabled(true);
 }
 

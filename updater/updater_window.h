@@ -95,7 +95,7 @@ class UpdaterWindow : public QWidget {
   void SpeedButton5Click();  // exit
   void HTTPGet1Progress(qint64 total, qint64 received);
   void HTTPGet1DoneFile(const QString& file, qint64 size);
-  void HTTPGet1Error();
+  void HTTPGet1Error(const QString& reason = {});
 
   QString PackagePath() const { return package_path_; }
   QString ListPath() const { return package_path_ + "UPDlist"; }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,6 +136,31 @@ class FetchTest : public QObject {
     QCOMPARE(ReadAll(target), QByteArray("2.1\r\n6\r\n"));
     QCOMPARE(QFile::exists(victim), !dangling);
     if (!dangling) QCOMPARE(ReadAll(victim), QByteArray("precious"));
+  }
+
+  // A download that fills the disk fails naming the disk and the file, and
+  // leaves nothing behind (the folder is a small file system of its own,
+  // which only root can mount).
+  void DiskFull() {
+    QTemporaryDir dir;
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", dir.path()}) != 0) {
+      QSKIP("cannot mount a small file system here");
+    }
+    struct Unmount {
+      QString path;
+      ~Unmount() { QProcess::execute("umount", {path}); }
+    } unmount{dir.path()};
+    HttpTestServer server;
+    server.Serve("package", QByteArray(300 << 10, 'p'));
+    const QString target = dir.filePath("kpupd20.exe");
+    FetchOptions options;
+    options.max_bytes = 1 << 20;
+    const FetchResult result =
+        FetchToFile(server.Base().resolved(QUrl("package")), target, options);
+    QCOMPARE(result.failure, Failure::Disk);
+    QVERIFY2(result.error.contains("диск заполнен") && result.error.contains(target),
+             qPrintable(result.error));
+    QCOMPARE(Others(dir.path(), {}), QStringList());
   }
 
   // Plain HTTP only to this machine, judged by what the name resolves to.
