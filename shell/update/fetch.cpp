@@ -95,7 +95,7 @@ FetchResult FetchToFile(const QUrl& url, const QString& target, const FetchOptio
     }
     disk_error = WriteAll(fd, chunk);
     if (disk_error != 0) {
-      reply->abort();
+      QTimer::singleShot(0, reply, &QNetworkReply::abort);
       return;
     }
     written += chunk.size();
