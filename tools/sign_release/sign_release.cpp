@@ -119,6 +119,10 @@ int Sign(std::map<std::string, std::string>& args) {
 
   // The list: version, release, then the change notes, in the game's code page.
   const int release = kap::ParseWholeNumber(args["--release"]);
+  if (release < 0) {
+    std::cerr << "the release must not be negative\n";
+    return 1;
+  }
   std::string list = version + "\r\n" + std::to_string(release) + "\r\n";
   if (args.count("--notes")) {
     for (const std::string& line : kap::ReadPlainLinesUtf8(args["--notes"])) list += line + "\r\n";
