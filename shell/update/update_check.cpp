@@ -65,7 +65,7 @@ void UpdateCheck::StartUpdateCheck() {
 }
 
 void UpdateCheck::AfterSettingsDialog(GameStore& store) {
-  if (store.ReadFlag("UpdateNow")) StartUpdateCheck(store);
+  if (store.ReadFlag("UpdateNow")) StartUpdateCheck(store, true);
 }
 
 void UpdateCheck::StartUpdateCheck(GameStore& store, bool requested) {
