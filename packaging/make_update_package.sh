@@ -17,14 +17,19 @@ set -eu
 # prompt, never from a file the player (or a program of his) can change
 # while the prompt is up. It copies the package into a folder of its own
 # that nobody else can write, checks the copy and installs that copy; an
-# older release than the installed one is refused.
+# older release than the installed one is refused. (Single-quoted below:
+# no apostrophe may appear inside it.)
 root_step='
 set -eu
 sum=\$1 source=\$2 name=\$3
 umask 077
 private=\$(mktemp -d "\${TMPDIR:-/tmp}/kapitalia-install.XXXXXX")
 trap "rm -rf \\"\$private\\"" EXIT
-cp -- "\$source" "\$private/\$name"
+# At most what a package may be: whatever stands at the given path now
+# (a link to an endless device, say) cannot fill the disk of the system.
+head -c 209715201 -- "\$source" >"\$private/\$name"
+[ "\$(stat -c %s "\$private/\$name")" -le 209715200 ] ||
+  { echo "the update package is too large" >&2; exit 1; }
 echo "\$sum  \$private/\$name" | sha256sum -c --quiet - ||
   { echo "the update package is damaged" >&2; exit 1; }
 new=\$(dpkg-deb --field "\$private/\$name" Version)

@@ -82,6 +82,19 @@ grep -q damaged "$work/out" || fail "swap: $(cat "$work/out")"
 [ -z "$(installed)" ] || fail "swap: installed $(installed)"
 [ ! -e "$work/apt-args" ] || fail "swap: apt was called"
 
+# case: the player's file turned into a link to an endless device
+cat >"$work/bin/endless-privilege" <<STUB
+#!/bin/sh
+rm -f "\$6" && ln -s /dev/zero "\$6"
+exec "\$@"
+STUB
+chmod +x "$work/bin/endless-privilege"
+fresh_root
+if run "$work/update-2.1.sh" endless-privilege; then fail "endless: it ran"; fi
+grep -q "too large" "$work/out" || fail "endless: $(cat "$work/out")"
+[ -z "$(installed)" ] || fail "endless: installed $(installed)"
+[ -z "$(ls -A "$work/tmp")" ] || fail "endless: left behind: $(ls -A "$work/tmp")"
+
 # case: an older release than the installed one
 fresh_root
 run "$work/update-2.1.sh" plain-privilege || fail "older: first install: $(cat "$work/out")"
