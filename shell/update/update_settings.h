@@ -21,7 +21,7 @@ inline constexpr const char* kDefaultServer = "https://kapitalia.example.org/";
 // The public half of the project's release key (minisign format; the file is
 // tools/sign_release/kapitalia-release.pub, the secret half is kept offline).
 inline constexpr const char* kReleaseKey =
-    "RWRMnKfYdfAk/OeOC3EUFd8kdUB20sqAStaNlgFDyS7gFmGkdnmsmFKq";
+    "RWTiQOFxcVmXMurjL8PZFsOF9sJg6pARUh3E0puW1wdTJASPZtT/8Yya";
 
 // Paths on the update server.
 inline constexpr const char* kListPath = "data/Update/ListUpdate.txt";

@@ -321,8 +321,14 @@ class UpdateCheckTest : public QObject {
     EnsureGameKey(store);
     QCOMPARE(ServerAddressText(store), std::string(kDefaultServer));
     QVERIFY(AcceptedServer(ServerAddressText(store)).has_value());
-    // The release key is built in, and parses.
+    // The release key is built in, and is the one published beside the
+    // signing tool.
     QCOMPARE(BuiltInReleaseKeys().size(), std::size_t(1));
+    QFile published(KAP_RELEASE_PUBLIC_KEY);
+    QVERIFY(published.open(QIODevice::ReadOnly));
+    const auto key = ParsePublicKey(published.readAll().toStdString());
+    QVERIFY(key.has_value());
+    QVERIFY(key->key == BuiltInReleaseKeys()[0].key && key->id == BuiltInReleaseKeys()[0].id);
   }
 
   // Closing the game while a download hangs does not wait for the server.
