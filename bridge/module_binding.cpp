@@ -1,6 +1,12 @@
 #include "bridge/module_binding.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace kap {
 namespace {
@@ -14,6 +20,33 @@ std::string Describe(const ModuleSpec& spec) {
                         ". Переустановите игру.");
 }
 
+// Looks at the file before the loader does: a named pipe would block
+// dlopen for ever, and a link loop or an unreadable file deserves the same
+// plain message as any other broken module. Empty when it is a readable
+// regular file.
+std::string FileProblem(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int error = errno;
+    switch (error) {
+      case ENOENT:
+        return "нет файла " + file.string();
+      case ELOOP:
+        return "файл " + file.string() + " - ссылка, ведущая по кругу";
+      case EACCES:
+      case EPERM:
+        return "нет доступа к файлу " + file.string();
+      default:
+        return "файл " + file.string() + " не открывается: " + std::strerror(error);
+    }
+  }
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  ::close(fd);
+  if (!regular) return file.string() + " - не обычный файл";
+  return {};
+}
+
 }  // namespace
 
 BoundModules BoundModules::Bind(const std::filesystem::path& folder,
@@ -22,8 +55,10 @@ BoundModules BoundModules::Bind(const std::filesystem::path& folder,
   for (const ModuleSpec& spec : specs) {
     // Always an absolute path inside the program folder: the loader's search
     // path is never consulted for a module.
-    const auto file = std::filesystem::absolute(folder / (std::string(spec.file) + ".so"));
-    if (!std::filesystem::exists(file)) Fail(spec, "нет файла " + file.string());
+    std::error_code ignored;
+    std::filesystem::path file = folder / (std::string(spec.file) + ".so");
+    if (const auto absolute = std::filesystem::absolute(file, ignored); !ignored) file = absolute;
+    if (const std::string problem = FileProblem(file); !problem.empty()) Fail(spec, problem);
     void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
       const char* error = dlerror();

@@ -96,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KAP_FUZZ_CHECK(check.LatestRelease() == *expected,
                    "release " + std::to_string(check.LatestRelease()) + ", expected " +
                        std::to_string(*expected) + "; " + boxes);
-    const bool differs = *expected != kInstalledRelease;
-    KAP_FUZZ_CHECK(dialogs.boxes.size() == (differs ? 1u : 0u), boxes);
-    if (differs) KAP_FUZZ_CHECK(!dialogs.boxes[0].error, boxes);
+    // Only a newer release is news; an older one the updater would refuse.
+    const bool newer = *expected > kInstalledRelease;
+    KAP_FUZZ_CHECK(dialogs.boxes.size() == (newer ? 1u : 0u), boxes);
+    if (newer) KAP_FUZZ_CHECK(!dialogs.boxes[0].error, boxes);
   } else {
     KAP_FUZZ_CHECK(list_left, "a damaged list was removed");
     KAP_FUZZ_CHECK(dialogs.boxes.size() == 1 && dialogs.boxes[0].error,

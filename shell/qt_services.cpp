@@ -20,12 +20,15 @@ void QtDialogs::MessageBox(std::string_view caption, std::string_view text, BoxI
   if (icon == BoxIcon::Information) shown = QMessageBox::Information;
   if (icon == BoxIcon::Error) shown = QMessageBox::Critical;
   QMessageBox box(shown, Text(caption), Text(text), QMessageBox::Ok, parent_.data());
+  // Texts may quote a file or a server: never markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 void QtDialogs::ErrorBox(std::string_view text) {
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), Text(text),
                   QMessageBox::Ok, parent_.data());
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

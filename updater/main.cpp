@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   kap::updater::UpdaterServices services;
   services.dialogs = &boxes;
   services.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  services.quit = [] { QCoreApplication::quit(); };
   services.start_package = [](const QString& package) {
     return QProcess::startDetached(package, {}, QDir::currentPath());
   };

@@ -14,6 +14,8 @@ class MessageBoxes : public Dialogs {
   void MessageBox(std::string_view caption, std::string_view text, BoxIcon icon) override {
     QMessageBox box(Icon(icon), QString::fromUtf8(caption.data(), qsizetype(caption.size())),
                     Lines(text), QMessageBox::Ok);
+    // Texts may quote the server: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
   }
   void ErrorBox(std::string_view text) override { MessageBox("kapupdate", text, BoxIcon::Error); }

@@ -18,9 +18,11 @@
 
 #include "core/money.h"
 #include "persistence/cp1251.h"
+#include "persistence/package_file.h"
 #include "persistence/text_files.h"
 #include "persistence/text_numbers.h"
 #include "shell/update/fetch.h"
+#include "shell/update/release_statement.h"
 #include "shell/update/update_settings.h"
 
 namespace kap::updater {
@@ -31,7 +33,6 @@ constexpr const char* kCheckFailedText =
     "Возникла ошибка при проверке на наличие обновлений\n\rПопробуйте повторить запрос еще раз.";
 constexpr const char* kDownloadFailedText =
     "Возникла ошибка при загрузки обновления! Попробуйте позже.";
-constexpr int kTimeoutMs = 60000;
 
 QString Text(const std::string& utf8) {
   return QString::fromStdString(utf8);
@@ -57,6 +58,8 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* text, con
 QLabel* MakeLabel(QWidget* parent, const char* name, const assets::Zone& rect) {
   auto* label = new QLabel(QString::fromUtf8("нет данных"), parent);
   label->setObjectName(name);
+  // The server's words are shown as they are, never as markup.
+  label->setTextFormat(Qt::PlainText);
   Place(label, rect);
   return label;
 }
@@ -68,6 +71,8 @@ UpdaterWindow::UpdaterWindow(UpdaterServices services, QWidget* parent)
   setWindowTitle(QString::fromUtf8(kCaption));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
+  // A tool window does not end the program when it closes unless told to.
+  setAttribute(Qt::WA_QuitOnClose, true);
   setFixedSize(kWidth, kHeight);
 
   Image2 = new QLabel(this);
@@ -127,7 +132,7 @@ void UpdaterWindow::FormCreate() {
   RxLabel4->setText(Text(version) + " Update: " + QString::number(installed_release_));
 
   server_ = update::AcceptedServer(update::ServerAddressText(*store_));
-  key_ = update::ReleaseKey(*store_);
+  keys_ = services_.release_keys.empty() ? update::BuiltInReleaseKeys() : services_.release_keys;
   if (!server_) qWarning("kapupdate: the update server's address is refused");
 }
 
@@ -142,22 +147,29 @@ void UpdaterWindow::PumpingDelay(int ms) {
 }
 
 void UpdaterWindow::Button1Click() {
+  if (busy_ || closing_) return;
+  busy_ = true;
+  struct Idle {
+    bool& busy;
+    ~Idle() { busy = false; }
+  } idle{busy_};
   RxLabel8->setText(QString::fromUtf8("Ждите..."));
   SpeedButton2->setEnabled(false);
   PumpingDelay(1);
+  if (closing_) return;
 
-  // The list fetch holds the window (it still paints) until it returns.
+  // The window keeps painting and taking clicks ("Выход" among them) while
+  // the list arrives; the other buttons are off meanwhile.
   if (server_ && !package_path_.isEmpty()) {
-    update::FetchOptions options;
-    options.timeout_ms = kTimeoutMs;
-    options.loop_flags = QEventLoop::ExcludeUserInputEvents;
-    options.started = [this](QNetworkReply* reply) { transfer_ = reply; };
-    const update::FetchResult result =
-        update::FetchToFile(ServerUrl(update::kListPath), ListPath(), options);
+    const update::FetchResult result = update::FetchToFile(
+        ServerUrl(update::kListPath), ListPath(),
+        FetchOptionsFor(services_.limits.list_bytes, services_.limits.list_deadline_ms));
     if (!result.ok) qWarning("kapupdate: list: %s", qPrintable(result.error));
   }
+  transfer_ = nullptr;
   if (closing_) return;
   PumpingDelay(100);
+  if (closing_) return;
   if (package_path_.isEmpty() || !QFile::exists(ListPath())) {
     services_.dialogs->MessageBox(kConnectionCaption, kCheckFailedText, BoxIcon::Warning);
     RxLabel8->clear();
@@ -168,11 +180,11 @@ void UpdaterWindow::Button1Click() {
   std::vector<std::string> notes;
   try {
     notes = ReadPlainLines(ListPath().toStdString());
-    const std::string version = notes.size() > 0 ? notes[0] : std::string();
+    server_version_ = notes.size() > 0 ? notes[0] : std::string();
     const std::string release = notes.size() > 1 ? notes[1] : std::string();
-    RxLabel6->setText(Text(version) + " Update: " + Text(release));
+    RxLabel6->setText(Text(server_version_) + " Update: " + Text(release));
     server_release_ = ParseWholeNumber(release);
-    notes.erase(notes.begin(), notes.begin() + 2);
+    notes.erase(notes.begin(), notes.begin() + std::min<std::size_t>(2, notes.size()));
     std::string rest;
     for (const std::string& line : notes) rest += line + "\r\n";
     WriteFileAtomically(ListPath().toStdString(), Utf8ToCp1251(rest));
@@ -181,15 +193,16 @@ void UpdaterWindow::Button1Click() {
     return;
   }
 
-  const qint64 size = update::UrlContentLength(ServerUrl(update::kPackagePath), kTimeoutMs,
-                                               QEventLoop::ExcludeUserInputEvents);
+  const qint64 size =
+      update::UrlContentLength(ServerUrl(update::kPackagePath), services_.limits.silence_ms);
   if (closing_) return;
   QStringList lines;
   for (const std::string& line : notes) lines << Text(line);
   Memo1->setPlainText(lines.join('\n'));
   RxLabel8->setText(QString::number(DivRoundHalfEven(size, 1024)) + " " + QString::fromUtf8("Кб"));
 
-  if (server_release_ == installed_release_) {
+  // An older release would be refused after its download: not offered.
+  if (server_release_ <= installed_release_) {
     QFont font = RxLabel8->font();
     font.setPointSize(14);
     RxLabel8->setFont(font);
@@ -197,20 +210,36 @@ void UpdaterWindow::Button1Click() {
     return;
   }
   PumpingDelay(100);
+  if (closing_) return;
   QFile::remove(ListPath());
   SpeedButton1->setEnabled(true);
 }
 
+update::FetchOptions UpdaterWindow::FetchOptionsFor(qint64 max_bytes, int deadline_ms) {
+  update::FetchOptions options;
+  options.timeout_ms = services_.limits.silence_ms;
+  options.deadline_ms = deadline_ms;
+  options.max_bytes = max_bytes;
+  options.allow_redirect = [](const QUrl& to) { return update::AddressAllowed(to); };
+  options.started = [this](QNetworkReply* reply) { transfer_ = reply; };
+  return options;
+}
+
 void UpdaterWindow::Button2Click() {
+  if (busy_ || closing_) return;
+  busy_ = true;
+  struct Idle {
+    bool& busy;
+    ~Idle() { busy = false; }
+  } idle{busy_};
   SpeedButton1->setEnabled(false);
   verified_ = false;
   update::FetchResult result;
   if (server_ && !package_path_.isEmpty()) {
-    update::FetchOptions options;
-    options.timeout_ms = kTimeoutMs;
+    update::FetchOptions options =
+        FetchOptionsFor(services_.limits.package_bytes, services_.limits.package_deadline_ms);
     options.require_length = true;
     options.progress = [this](qint64 total, qint64 received) { HTTPGet1Progress(total, received); };
-    options.started = [this](QNetworkReply* reply) { transfer_ = reply; };
     result = update::FetchToFile(ServerUrl(update::kPackagePath), package_path_, options);
   }
   transfer_ = nullptr;
@@ -219,7 +248,8 @@ void UpdaterWindow::Button2Click() {
     HTTPGet1DoneFile(package_path_, result.size);
   } else {
     qWarning("kapupdate: package: %s", qPrintable(result.error));
-    HTTPGet1Error();
+    // A full disk is named, with the file: trying later will not help.
+    HTTPGet1Error(result.failure == update::FetchResult::Failure::Disk ? result.error : QString());
   }
 }
 
@@ -235,18 +265,31 @@ void UpdaterWindow::HTTPGet1Progress(qint64 total, qint64 received) {
 }
 
 std::string UpdaterWindow::VerifyPackage() {
-  if (!key_) return "the update key in the store is not a public key";
   const QString signature_path = package_path_ + ".minisig";
-  update::FetchOptions options;
-  options.timeout_ms = kTimeoutMs;
-  options.started = [this](QNetworkReply* reply) { transfer_ = reply; };
-  const update::FetchResult fetched =
-      update::FetchToFile(ServerUrl(update::kSignaturePath), signature_path, options);
+  const update::FetchResult fetched = update::FetchToFile(
+      ServerUrl(update::kSignaturePath), signature_path,
+      FetchOptionsFor(services_.limits.signature_bytes, services_.limits.list_deadline_ms));
   transfer_ = nullptr;
   if (!fetched.ok) return "signature: " + fetched.error.toStdString();
   try {
-    return update::VerifyDetached(*key_, ReadFileBytes(package_path_.toStdString()),
-                                  ReadFileBytes(signature_path.toStdString()));
+    const update::Prehash hash = update::HashPackageFile(package_path_.toStdString());
+    const std::string signature = ReadFileBytes(signature_path.toStdString());
+    std::string refused = "no release key";
+    for (const update::PublicKey& key : keys_) {
+      std::string comment;
+      refused = update::VerifyPrehashed(key, hash, signature, &comment);
+      if (!refused.empty()) continue;
+      const std::optional<update::ReleaseStatement> statement = update::ParseStatement(comment);
+      if (!statement) return "the signature does not say which release it is for";
+      update::ReleaseExpectation expected;
+      expected.file = QUrl(QString::fromLatin1(update::kPackagePath)).fileName().toStdString();
+      expected.version = server_version_;
+      expected.release = server_release_;
+      expected.size = hash.size;
+      expected.installed = installed_release_;
+      return update::CheckStatement(*statement, expected);
+    }
+    return refused;
   } catch (const std::exception& error) {
     return error.what();
   }
@@ -268,8 +311,12 @@ void UpdaterWindow::HTTPGet1DoneFile(const QString& file, qint64 size) {
   SpeedButton3->setEnabled(true);
 }
 
-void UpdaterWindow::HTTPGet1Error() {
-  services_.dialogs->MessageBox(kConnectionCaption, kDownloadFailedText, BoxIcon::Warning);
+void UpdaterWindow::HTTPGet1Error(const QString& reason) {
+  services_.dialogs->MessageBox(
+      kConnectionCaption,
+      reason.isEmpty() ? std::string(kDownloadFailedText)
+                       : std::string(kDownloadFailedText) + "\n" + reason.toStdString(),
+      BoxIcon::Warning);
   SpeedButton1->setEnabled(true);
 }
 
@@ -302,6 +349,8 @@ void UpdaterWindow::closeEvent(QCloseEvent* event) {
   if (transfer_) transfer_->abort();
   store_.reset();
   event->accept();
+  // The program ends with its window, even from inside a running download.
+  if (services_.quit) services_.quit();
 }
 
 bool UpdaterWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -14,10 +14,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "assets/layout.h"
 #include "bridge/game_store.h"
 #include "core/seams/dialogs.h"
+#include "shell/update/fetch.h"
 #include "shell/update/signature.h"
 
 class QLabel;
@@ -53,14 +55,30 @@ struct Layout {
   static constexpr int kButtonHeight = 60;
 };
 
+// How much each download may bring and how long it may take in all.
+struct DownloadLimits {
+  qint64 list_bytes = 64 << 10;
+  qint64 signature_bytes = 4 << 10;
+  qint64 package_bytes = qint64{200} << 20;
+  int list_deadline_ms = 60000;
+  int package_deadline_ms = 30 * 60000;
+  int silence_ms = 60000;  // without any data flowing
+};
+
 struct UpdaterServices {
   Dialogs* dialogs = nullptr;
   // The system shell: web pages.
   std::function<void(const QUrl&)> open_url;
   // Starts the verified package; by default directly, as a program.
   std::function<bool(const QString&)> start_package;
+  // Ends the program once the window has closed.
+  std::function<void()> quit;
   std::filesystem::path store_file = kStoreFileName;
   QString temp_root;  // the private folder is made here; default the system's
+  // Keys a release may be signed with; empty: the built-in ones. Never
+  // taken from the store.
+  std::vector<update::PublicKey> release_keys;
+  DownloadLimits limits;
 };
 
 class UpdaterWindow : public QWidget {
@@ -77,7 +95,7 @@ class UpdaterWindow : public QWidget {
   void SpeedButton5Click();  // exit
   void HTTPGet1Progress(qint64 total, qint64 received);
   void HTTPGet1DoneFile(const QString& file, qint64 size);
-  void HTTPGet1Error();
+  void HTTPGet1Error(const QString& reason = {});
 
   QString PackagePath() const { return package_path_; }
   QString ListPath() const { return package_path_ + "UPDlist"; }
@@ -93,8 +111,9 @@ class UpdaterWindow : public QWidget {
   void FormCreate();
   void PumpingDelay(int ms);
   QUrl ServerUrl(const char* path) const;
-  // Checks the downloaded package against its detached signature; empty when
-  // it holds, else why not.
+  update::FetchOptions FetchOptionsFor(qint64 max_bytes, int deadline_ms);
+  // Checks the downloaded package against its detached signature and what
+  // the signature says it is for; empty when both hold, else why not.
   std::string VerifyPackage();
 
   UpdaterServices services_;
@@ -102,10 +121,12 @@ class UpdaterWindow : public QWidget {
   QString package_path_;
   std::unique_ptr<GameStore> store_;
   std::optional<QUrl> server_;
-  std::optional<update::PublicKey> key_;
+  std::vector<update::PublicKey> keys_;
   int installed_release_ = 0;
   int server_release_ = 0;
+  std::string server_version_;
   bool closing_ = false;
+  bool busy_ = false;      // a check or a download is running (nested loops re-enter)
   bool verified_ = false;  // the package on disk passed its signature check
   QPointer<QNetworkReply> transfer_;
   QPixmap background_;

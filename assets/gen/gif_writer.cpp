@@ -1,6 +1,7 @@
 #include "assets/gen/gif_writer.h"
 
 #include <gif_lib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -212,6 +213,10 @@ void WriteGif(const QString& path, const std::vector<QImage>& input, int delay_m
   }
   if (EGifCloseFile(gif, &err) != GIF_OK)
     throw std::runtime_error("cannot finish " + path.toStdString());
+  // giflib creates the file for its owner only; the pictures are installed
+  // for every account to read.
+  if (::chmod(path.toLocal8Bit().constData(), 0644) != 0)
+    throw std::runtime_error("cannot make " + path.toStdString() + " readable");
 }
 
 }  // namespace kap::assets

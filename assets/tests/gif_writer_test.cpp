@@ -1,5 +1,6 @@
 // The GIF writer, read back through Qt's own GIF reader.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -29,6 +30,10 @@ TEST(GifWriter, FramesColoursAndTransparencySurvive) {
     frames.push_back(img);
   }
   WriteGif(path, frames, 100);
+  // Readable by every account, whatever giflib's own mode.
+  struct stat info {};
+  ASSERT_EQ(stat(path.toLocal8Bit().constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
   QImageReader reader(path);
   EXPECT_EQ(reader.imageCount(), 3);
   EXPECT_EQ(reader.loopCount(), -1);

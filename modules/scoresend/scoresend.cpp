@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -26,7 +24,6 @@ namespace {
 constexpr int kWidth = 440;
 constexpr int kHeight = 290;
 constexpr int kAutoCloseSeconds = 6;
-constexpr int kTransferTimeoutMs = 15000;
 
 // A cup drawn here rather than shipped as a picture.
 QPixmap Cup() {
@@ -156,32 +153,25 @@ class ScoreSendDialog : public modules::ModuleDialog {
     status_->setStyleSheet({});
     status_->setText(QStringLiteral("Отправка…"));
     if (network_ == nullptr) network_ = new QNetworkAccessManager(this);
-    QNetworkRequest request(QUrl(QString::fromStdString(server_)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    // The checked address is the only one ever contacted: no redirects.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply =
-        network_->post(request, QByteArray::fromStdString(SubmissionJson(record_)));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-      reply->deleteLater();
-      const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      if (reply->error() == QNetworkReply::NoError && code >= 200 && code < 300) {
-        status_->setText(QStringLiteral("Рекорд отправлен. Поздравляем!"));
-        send_->hide();
-        close_->setDefault(true);
-        close_->setFocus();
-        StartAutoClose();
-        return;
-      }
-      status_->setStyleSheet(QStringLiteral("color: #b00000;"));
-      status_->setText(QStringLiteral("Не удалось отправить рекорд: %1")
-                           .arg(code != 0 ? QStringLiteral("сервер ответил %1").arg(code)
-                                          : reply->errorString()));
-      send_->setEnabled(true);
-      send_->setText(QStringLiteral("Попробовать ещё раз"));
-    });
+    PostSubmission(
+        *network_, QUrl(QString::fromStdString(server_)), record_, this,
+        [this](const SendOutcome& outcome) {
+          if (outcome.ok) {
+            status_->setText(QStringLiteral("Рекорд отправлен. Поздравляем!"));
+            send_->hide();
+            close_->setDefault(true);
+            close_->setFocus();
+            StartAutoClose();
+            return;
+          }
+          status_->setStyleSheet(QStringLiteral("color: #b00000;"));
+          status_->setText(QStringLiteral("Не удалось отправить рекорд: %1")
+                               .arg(outcome.status != 0
+                                        ? QStringLiteral("сервер ответил %1").arg(outcome.status)
+                                        : outcome.error));
+          send_->setEnabled(true);
+          send_->setText(QStringLiteral("Попробовать ещё раз"));
+        });
   }
 
   Submission record_;

@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -29,23 +30,34 @@ QString ExecutableFolder() {
   return QCoreApplication::applicationDirPath();
 }
 
-// Copied under a temporary name and renamed, so an interrupted start never
-// leaves a cut-off file that would then count as present.
+// Copied under a fresh temporary name and renamed, so an interrupted start
+// never leaves a cut-off file that would then count as present. The rename
+// is the system's own, which replaces a link at `to`: Qt's rename refuses an
+// existing name and falls back to writing through it.
 QString CopyIfMissing(const QString& from, const QString& to) {
-  if (QFileInfo::exists(to)) return {};
-  const QString part = to + QStringLiteral(".part");
-  QFile::remove(part);
-  if (!QFile::copy(from, part)) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(to.toStdString(), error);
+  // Present, or the player's own link to a file that is there: kept.
+  if (std::filesystem::exists(status) && QFileInfo::exists(to)) return {};
+  QFile source(from);
+  QTemporaryFile part(
+      QFileInfo(to).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(to).fileName())));
+  if (!source.open(QIODevice::ReadOnly) || !part.open()) {
     return QStringLiteral("Не удаётся скопировать %1 в %2").arg(from, to);
   }
-  // Shipped files are read-only in the package; the player's copy is written.
-  QFile::setPermissions(
-      part, QFile::permissions(part) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (!QFile::rename(part, to)) {
-    QFile::remove(part);
-    // Another copy of the program may have been quicker; its file is kept.
-    if (!QFileInfo::exists(to)) return QStringLiteral("Не удаётся записать файл %1").arg(to);
+  // Shipped files are small; a larger one is not ours.
+  const QByteArray bytes = source.read(1 << 20);
+  if (part.write(bytes) != bytes.size() || !part.flush()) {
+    return QStringLiteral("Не удаётся записать файл %1").arg(to);
   }
+  // Shipped files are read-only in the package; the player's copy is written.
+  part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther);
+  if (std::rename(QFile::encodeName(part.fileName()).constData(),
+                  QFile::encodeName(to).constData()) != 0) {
+    return QStringLiteral("Не удаётся записать файл %1").arg(to);
+  }
+  part.setAutoRemove(false);
   return {};
 }
 
@@ -72,14 +84,24 @@ QString LinkTo(const QString& target, const QString& link) {
 
 }  // namespace
 
+QString UserDataHome() {
+  // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say;
+  // so is a relative HOME (it would depend on the folder started from).
+  const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+  if (QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg);
+  const QString home = qEnvironmentVariable("HOME");
+  if (QDir::isAbsolutePath(home)) return QDir::cleanPath(home + QStringLiteral("/.local/share"));
+  return {};
+}
+
 Places InstalledPlaces() {
   Places places;
   places.program = ExecutableFolder();
   places.data =
       QDir::cleanPath(places.program + QLatin1Char('/') + QStringLiteral(KAP_DATA_FROM_PROGRAM));
-  const QString xdg = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   // One folder for the game and the updater alike, whatever their
   // application names: they share the store.
+  const QString xdg = UserDataHome();
   if (!xdg.isEmpty()) places.user = QDir(xdg).filePath(QStringLiteral("kapitalia"));
   return places;
 }

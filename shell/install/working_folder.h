@@ -44,12 +44,16 @@ struct Places {
 // Where the running executable and its installed data are, and the user's
 // XDG data folder ($XDG_DATA_HOME/kapitalia, else ~/.local/share/kapitalia).
 Places InstalledPlaces();
+// $XDG_DATA_HOME when it is absolute, else $HOME/.local/share; empty when
+// neither is usable.
+QString UserDataHome();
 
 // The decision and the preparation, without changing the current folder.
 PreparedFolder Prepare(const Places& places);
 
 // Makes the per-user folder: "saves/" with the shipped files that are
-// missing (present files are never replaced), and a link for every one of
+// missing (present files are never replaced; a dangling link in their place
+// is replaced, never written through), and a link for every one of
 // LinkedFolders() to the data folder, re-made when it points elsewhere.
 // Returns an error text, empty on success.
 QString PrepareUserFolder(const QString& user, const QString& data);

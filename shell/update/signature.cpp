@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "persistence/package_file.h"
+
 namespace kap::update {
 namespace {
 
@@ -238,20 +240,44 @@ std::optional<SecretKey> ParseSecretKey(std::string_view text, std::string_view 
   return key;
 }
 
+Prehash HashBytes(std::string_view data) {
+  Init();
+  Prehash hash;
+  crypto_generichash(hash.bytes.data(), hash.bytes.size(),
+                     reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), nullptr, 0);
+  hash.size = data.size();
+  return hash;
+}
+
+Prehash HashPackageFile(const std::filesystem::path& file) {
+  Init();
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+  Prehash hash;
+  hash.size = ReadPackageChunks(file, [&](std::string_view chunk) {
+    crypto_generichash_update(&state, reinterpret_cast<const std::uint8_t*>(chunk.data()),
+                              chunk.size());
+  });
+  crypto_generichash_final(&state, hash.bytes.data(), hash.bytes.size());
+  return hash;
+}
+
 std::string SignDetached(const SecretKey& key, std::string_view data,
                          std::string_view trusted_comment, std::string_view untrusted_comment) {
+  return SignPrehashed(key, HashBytes(data), trusted_comment, untrusted_comment);
+}
+
+std::string SignPrehashed(const SecretKey& key, const Prehash& hash,
+                          std::string_view trusted_comment, std::string_view untrusted_comment) {
   Init();
   if (trusted_comment.find_first_of("\r\n") != std::string_view::npos ||
       untrusted_comment.find_first_of("\r\n") != std::string_view::npos) {
     throw std::invalid_argument("a signature comment must be one line");
   }
-  std::uint8_t hash[crypto_generichash_BYTES_MAX];
-  crypto_generichash(hash, sizeof hash, reinterpret_cast<const std::uint8_t*>(data.data()),
-                     data.size(), nullptr, 0);
   std::uint8_t sig[2 + 8 + 64];
   std::memcpy(sig, kAlgHashed, 2);
   std::memcpy(sig + 2, key.id.data(), 8);
-  crypto_sign_detached(sig + 10, nullptr, hash, sizeof hash, key.key.data());
+  crypto_sign_detached(sig + 10, nullptr, hash.bytes.data(), hash.bytes.size(), key.key.data());
 
   std::string global_input(reinterpret_cast<const char*>(sig + 10), 64);
   global_input.append(trusted_comment);
@@ -264,8 +290,12 @@ std::string SignDetached(const SecretKey& key, std::string_view data,
          "\n" + ToBase64(global, sizeof global) + "\n";
 }
 
-std::string VerifyDetached(const PublicKey& key, std::string_view data,
-                           std::string_view signature_file) {
+namespace {
+
+// Checks the signature lines over either the data itself (legacy) or its
+// hash, then the trusted comment's global signature.
+std::string Verify(const PublicKey& key, std::string_view data, const Prehash* prehash,
+                   std::string_view signature_file, std::string* trusted_comment) {
   Init();
   const std::vector<std::string_view> lines = Lines(signature_file);
   if (lines.size() < 4 || !lines[0].starts_with(kUntrusted) || !lines[2].starts_with(kTrusted)) {
@@ -278,27 +308,43 @@ std::string VerifyDetached(const PublicKey& key, std::string_view data,
   if (std::memcmp(sig + 2, key.id.data(), 8) != 0) {
     return "the signature was made with another key";
   }
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
   int rc;
   if (hashed) {
-    std::uint8_t hash[crypto_generichash_BYTES_MAX];
-    crypto_generichash(hash, sizeof hash, bytes, data.size(), nullptr, 0);
-    rc = crypto_sign_verify_detached(sig + 10, hash, sizeof hash, key.key.data());
+    const Prehash hash = prehash != nullptr ? *prehash : HashBytes(data);
+    rc =
+        crypto_sign_verify_detached(sig + 10, hash.bytes.data(), hash.bytes.size(), key.key.data());
+  } else if (prehash == nullptr) {
+    rc = crypto_sign_verify_detached(sig + 10, reinterpret_cast<const std::uint8_t*>(data.data()),
+                                     data.size(), key.key.data());
   } else {
-    rc = crypto_sign_verify_detached(sig + 10, bytes, data.size(), key.key.data());
+    return "a package signature must be hashed";
   }
   if (rc != 0) return "the signature does not match the file";
 
   std::uint8_t global[64];
   if (!FromBase64(lines[3], global, sizeof global)) return "the global signature cannot be decoded";
+  const std::string_view comment = lines[2].substr(kTrusted.size());
   std::string global_input(reinterpret_cast<const char*>(sig + 10), 64);
-  global_input.append(lines[2].substr(kTrusted.size()));
+  global_input.append(comment);
   if (crypto_sign_verify_detached(global,
                                   reinterpret_cast<const std::uint8_t*>(global_input.data()),
                                   global_input.size(), key.key.data()) != 0) {
     return "the trusted comment does not match its signature";
   }
+  if (trusted_comment != nullptr) *trusted_comment = comment;
   return {};
+}
+
+}  // namespace
+
+std::string VerifyDetached(const PublicKey& key, std::string_view data,
+                           std::string_view signature_file) {
+  return Verify(key, data, nullptr, signature_file, nullptr);
+}
+
+std::string VerifyPrehashed(const PublicKey& key, const Prehash& hash,
+                            std::string_view signature_file, std::string* trusted_comment) {
+  return Verify(key, {}, &hash, signature_file, trusted_comment);
 }
 
 }  // namespace kap::update

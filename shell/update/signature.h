@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,15 +57,34 @@ std::optional<SecretKey> ParseSecretKey(std::string_view text, std::string_view 
                                         std::string* why);
 bool SecretKeyIsEncrypted(std::string_view text);
 
+// BLAKE2b-512 of a file's bytes, the way a hashed signature covers them; the
+// file is streamed, so a package of any allowed size fits.
+struct Prehash {
+  std::array<std::uint8_t, 64> bytes{};
+  std::uint64_t size = 0;  // of the file hashed
+};
+Prehash HashBytes(std::string_view data);
+// Throws FileError (missing, not a regular file, larger than a package may be).
+Prehash HashPackageFile(const std::filesystem::path& file);
+
 // A detached signature file over `data` (prehashed with BLAKE2b-512, as
 // minisign does by default). Comments must be single lines.
 std::string SignDetached(
     const SecretKey& key, std::string_view data, std::string_view trusted_comment,
+    std::string_view untrusted_comment = "signature from kapitalia release key");
+std::string SignPrehashed(
+    const SecretKey& key, const Prehash& hash, std::string_view trusted_comment,
     std::string_view untrusted_comment = "signature from kapitalia release key");
 
 // Checks a detached signature file over `data`, the global signature of its
 // trusted comment included. Returns an empty text when it holds, else why not.
 std::string VerifyDetached(const PublicKey& key, std::string_view data,
                            std::string_view signature_file);
+// The same over a hash made beforehand; only hashed signatures (minisign's
+// default) can be checked this way. The trusted comment, once it holds, goes
+// to `trusted_comment`.
+std::string VerifyPrehashed(const PublicKey& key, const Prehash& hash,
+                            std::string_view signature_file,
+                            std::string* trusted_comment = nullptr);
 
 }  // namespace kap::update

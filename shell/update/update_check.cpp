@@ -21,8 +21,8 @@ UpdateCheck::UpdateCheck(Dialogs& dialogs, Options options, QObject* parent)
 UpdateCheck::~UpdateCheck() {
   // quit() also leaves the nested loop a download waits in; its transfer is
   // then dropped with its network manager.
-  for (auto& thread : threads_) thread->quit();
-  for (auto& thread : threads_) thread->wait();
+  for (auto& download : downloads_) download.thread->quit();
+  for (auto& download : downloads_) download.thread->wait();
 }
 
 QString UpdateCheck::ListPath() const {
@@ -61,33 +61,65 @@ void UpdateCheck::RunSchedule(Calendar& calendar) {
 void UpdateCheck::StartUpdateCheck() {
   GameStore store(options_.store_file);
   store.OpenGameStore(false);
-  StartUpdateCheck(store);
+  StartUpdateCheck(store, true);
 }
 
 void UpdateCheck::AfterSettingsDialog(GameStore& store) {
-  if (store.ReadFlag("UpdateNow")) StartUpdateCheck(store);
+  if (store.ReadFlag("UpdateNow")) StartUpdateCheck(store, true);
 }
 
-void UpdateCheck::StartUpdateCheck(GameStore& store) {
+void UpdateCheck::StartUpdateCheck(GameStore& store, bool requested) {
   const std::optional<QUrl> server = AcceptedServer(ServerAddressText(store));
+  if (requested) request_pending_ = true;
   if (server) {
     const QUrl url = ServerFile(*server, kListPath);
     const QString target = ListPath();
     FetchOptions fetch;
     fetch.timeout_ms = options_.timeout_ms;
-    // The outcome is ignored: the file's appearance is the only signal.
-    std::unique_ptr<QThread> thread(
-        QThread::create([url, target, fetch] { FetchToFile(url, target, fetch); }));
+    fetch.deadline_ms = options_.deadline_ms;
+    fetch.max_bytes = options_.max_bytes;
+    fetch.allow_redirect = [](const QUrl& to) { return AddressAllowed(to); };
+    // The file's appearance is the signal; the outcome matters only to a
+    // check the person asked for, when no list comes.
+    auto result = std::make_shared<FetchResult>();
+    std::unique_ptr<QThread> thread(QThread::create(
+        [url, target, fetch, result] { *result = FetchToFile(url, target, fetch); }));
     thread->start(QThread::LowPriority);
-    threads_.push_back(std::move(thread));
+    downloads_.push_back({std::move(thread), result});
+    if (requested) requested_download_ = downloads_.size();
+  } else if (requested) {
+    requested_download_ = 0;  // nothing will come: the first poll answers
   }
   timer6_.start();
 }
 
+void UpdateCheck::AnswerFailedRequest() {
+  if (!request_pending_) return;
+  for (const Download& download : downloads_) {
+    if (!download.thread->isFinished()) return;
+  }
+  timer6_.stop();
+  request_pending_ = false;
+  QString why;
+  if (requested_download_ > 0) {
+    const FetchResult& result = *downloads_[requested_download_ - 1].result;
+    if (result.failure == FetchResult::Failure::Disk) why = result.error;
+  }
+  dialogs_.MessageBox(kInfoCaption,
+                      why.isEmpty() ? std::string(kUnreachableText)
+                                    : "Не удалось проверить обновления. " + why.toStdString(),
+                      BoxIcon::Warning);
+}
+
 void UpdateCheck::Timer6Timer() {
   const QString path = ListPath();
-  if (!QFile::exists(path)) return;
+  if (!QFile::exists(path)) {
+    AnswerFailedRequest();
+    return;
+  }
   timer6_.stop();
+  const bool requested = request_pending_;
+  request_pending_ = false;
   try {
     const std::vector<std::string> lines = ReadPlainLines(path.toStdString());
     latest_release_ = ParseWholeNumber(lines.size() >= 2 ? lines[1] : std::string());
@@ -101,15 +133,18 @@ void UpdateCheck::Timer6Timer() {
     return;
   }
   QFile::remove(path);
-  if (installed_release_ != latest_release_) {
+  // An older release on the server is no news: the updater would refuse it.
+  if (latest_release_ > installed_release_) {
     dialogs_.MessageBox(kInfoCaption, kInfoText, BoxIcon::Warning);
+  } else if (requested) {
+    dialogs_.MessageBox(kInfoCaption, kUpToDateText, BoxIcon::Information);
   }
 }
 
 bool UpdateCheck::WaitForDownloads(int timeout_ms) {
   QDeadlineTimer deadline(timeout_ms);
-  for (auto& thread : threads_) {
-    if (!thread->wait(deadline)) return false;
+  for (auto& download : downloads_) {
+    if (!download.thread->wait(deadline)) return false;
   }
   return true;
 }

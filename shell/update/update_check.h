@@ -9,6 +9,9 @@
 //     check.RunSchedule(calendar);   // may throw StoreError ("PeriodDate")
 //   when the settings dialog returns with "UpdateNow" = 1:
 //     check.StartUpdateCheck();
+// A check the person asked for always answers (a newer release, none, or
+// the server cannot be reached); the scheduled one speaks only of a newer
+// release.
 // Both open an accessor of their own on the game key, without creating it.
 // The message box and the error report go through the Dialogs seam.
 
@@ -22,6 +25,7 @@
 #include "bridge/game_store.h"
 #include "core/seams/calendar.h"
 #include "core/seams/dialogs.h"
+#include "shell/update/fetch.h"
 
 class QThread;
 
@@ -32,11 +36,19 @@ inline constexpr const char* kInfoCaption = "Информация об обно�
 inline constexpr const char* kInfoText =
     "Внимание: на сервере доступна новая версия программы Kapitalia NEW.\r"
     "Для загрузки обновлений запустите программу kapupdate.exe";
+// The answers only a requested check gives.
+inline constexpr const char* kUpToDateText =
+    "Обновлений нет: установлена последняя версия программы Kapitalia NEW.";
+inline constexpr const char* kUnreachableText =
+    "Не удалось связаться с сервером обновлений. Проверьте подключение к сети и повторите "
+    "запрос позже.";
 
 struct UpdateCheckOptions {
   QString folder = ".";  // the working folder, where "UPDlist.txt" appears
   std::filesystem::path store_file = kStoreFileName;
-  int timeout_ms = 60000;  // a stalled download gives up after this long
+  int timeout_ms = 60000;   // a stalled download gives up after this long
+  int deadline_ms = 60000;  // and any download, however slowly it flows
+  qint64 max_bytes = 64 << 10;
 };
 
 class UpdateCheck : public QObject {
@@ -58,7 +70,9 @@ class UpdateCheck : public QObject {
   // StartUpdateCheck: a download of the list on a worker thread at lower
   // priority, then Timer6 polls. The address comes from the store; an
   // address that is refused starts no request (the check never completes).
-  void StartUpdateCheck(GameStore& store);
+  // `requested`: the person asked, so the outcome is told whatever it is.
+  void StartUpdateCheck(GameStore& store, bool requested = false);
+  // The check the settings dialog asks for.
   void StartUpdateCheck();
   // Timer6Timer: consumes "UPDlist.txt" once it exists. Public for tests.
   void Timer6Timer();
@@ -66,18 +80,26 @@ class UpdateCheck : public QObject {
   QTimer& Timer6() { return timer6_; }
   int LatestRelease() const { return latest_release_; }
   int InstalledRelease() const { return installed_release_; }
-  int DownloadsStarted() const { return static_cast<int>(threads_.size()); }
+  int DownloadsStarted() const { return static_cast<int>(downloads_.size()); }
   // Waits for every download started so far; false on time-out (for tests).
   bool WaitForDownloads(int timeout_ms);
 
  private:
+  struct Download {
+    std::unique_ptr<QThread> thread;
+    std::shared_ptr<FetchResult> result;  // written by the thread before it ends
+  };
   QString ListPath() const;
+  // When every download has ended and the requested one failed, says so.
+  void AnswerFailedRequest();
 
   Dialogs& dialogs_;
   Options options_;
   QTimer timer6_;
   // Kept until the check object goes: a thread ends when its download ends.
-  std::vector<std::unique_ptr<QThread>> threads_;
+  std::vector<Download> downloads_;
+  std::size_t requested_download_ = 0;  // index + 1 of the last requested one
+  bool request_pending_ = false;
   int latest_release_ = 0;
   int installed_release_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "shell/update/update_settings.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
+
 namespace kap::update {
 namespace {
 
@@ -14,16 +17,28 @@ std::string ServerAddressText(GameStore& store) {
   return TextCreatingDefault(store, kServerValue, kDefaultServer);
 }
 
+bool AddressAllowed(const QUrl& url) {
+  if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+  const QString scheme = url.scheme().toLower();
+  if (scheme == "https") return true;
+  if (scheme != "http") return false;
+  QList<QHostAddress> addresses;
+  if (QHostAddress literal; literal.setAddress(url.host())) {
+    addresses << literal;
+  } else {
+    addresses = QHostInfo::fromName(url.host()).addresses();
+  }
+  if (addresses.isEmpty()) return false;
+  for (const QHostAddress& address : addresses) {
+    if (!address.isLoopback()) return false;
+  }
+  return true;
+}
+
 std::optional<QUrl> AcceptedServer(const std::string& address) {
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
-  const QString scheme = url.scheme().toLower();
-  if (scheme == "https") return url;
-  const QString host = url.host().toLower();
-  if (scheme == "http" && (host == "127.0.0.1" || host == "localhost" || host == "::1")) {
-    return url;
-  }
-  return std::nullopt;
+  if (!AddressAllowed(url)) return std::nullopt;
+  return url;
 }
 
 QUrl ServerFile(const QUrl& server, const char* path) {
@@ -34,8 +49,10 @@ QUrl ServerFile(const QUrl& server, const char* path) {
   return base.resolved(QUrl(QString::fromLatin1(path)));
 }
 
-std::optional<PublicKey> ReleaseKey(GameStore& store) {
-  return ParsePublicKey(TextCreatingDefault(store, kKeyValue, kDefaultKey));
+std::vector<PublicKey> BuiltInReleaseKeys() {
+  std::vector<PublicKey> keys;
+  if (std::optional<PublicKey> key = ParsePublicKey(kReleaseKey)) keys.push_back(*key);
+  return keys;
 }
 
 }  // namespace kap::update

@@ -1,13 +1,15 @@
 #pragma once
 
-// Where updates come from and which key signs them: store values of the game
-// key, created with the project's defaults when missing, so an installation
-// (or a test) can point them elsewhere.
+// Where updates come from and which key signs them. The server address is a
+// store value of the game key (created with the project's default when
+// missing); the key that signs releases is built in and nothing in the store
+// can replace it.
 
 #include <QString>
 #include <QUrl>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bridge/game_store.h"
 #include "shell/update/signature.h"
@@ -15,12 +17,11 @@
 namespace kap::update {
 
 inline constexpr const char* kServerValue = "UpdateServer";
-inline constexpr const char* kKeyValue = "UpdateKey";
 inline constexpr const char* kDefaultServer = "https://kapitalia.example.org/";
 // The public half of the project's release key (minisign format; the file is
 // tools/sign_release/kapitalia-release.pub, the secret half is kept offline).
-inline constexpr const char* kDefaultKey =
-    "RWRMnKfYdfAk/OeOC3EUFd8kdUB20sqAStaNlgFDyS7gFmGkdnmsmFKq";
+inline constexpr const char* kReleaseKey =
+    "RWTiQOFxcVmXMurjL8PZFsOF9sJg6pARUh3E0puW1wdTJASPZtT/8Yya";
 
 // Paths on the update server.
 inline constexpr const char* kListPath = "data/Update/ListUpdate.txt";
@@ -35,13 +36,16 @@ inline constexpr const char* kMakerSite = "https://kapitalia.example.org/";
 // when missing. The store must be on the game key.
 std::string ServerAddressText(GameStore& store);
 // The address when it may be used: HTTPS anywhere, plain HTTP only on this
-// machine's loopback. Anything else is refused before any request.
+// machine, judged by the addresses the name resolves to (every one must be a
+// loopback address). Anything else is refused before any request.
 std::optional<QUrl> AcceptedServer(const std::string& address);
+// The same rule for an address met on the way, such as a redirect's target.
+bool AddressAllowed(const QUrl& url);
 // A file under the server's address.
 QUrl ServerFile(const QUrl& server, const char* path);
 
-// The verification key as written in the store, creating it with the project's
-// key when missing; empty when the text is not a public key.
-std::optional<PublicKey> ReleaseKey(GameStore& store);
+// The keys a release may be signed with: the built-in ones only. A key
+// written into the store by another program counts for nothing.
+std::vector<PublicKey> BuiltInReleaseKeys();
 
 }  // namespace kap::update

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <set>
 
 #include "bridge/installation.h"
@@ -38,6 +41,37 @@ TEST(ModuleBindingTest, ACallWritesInputsCallsTheEntryAndReadsTheAnswers) {
   modules.Call(ModuleId::CardWin, kNoOwner);
   EXPECT_EQ(store.ReadInt("TestOwner"), 0);
   EXPECT_THROW(modules.Call(ModuleId::LoanDesk, 0), ModuleBindError);
+}
+
+TEST(ModuleBindingTest, AModuleThatIsNoRegularFileIsRefusedLikeAnyBrokenOne) {
+  const struct {
+    const char* what;
+    const char* why;
+  } cases[] = {
+      {"named pipe", "не обычный файл"},  // dlopen would wait for a writer for ever
+      {"link loop", "по кругу"},
+      {"folder", "не обычный файл"},
+      {"unreadable", "нет доступа"},
+  };
+  for (const auto& c : cases) {
+    if (std::string(c.what) == "unreadable" && geteuid() == 0) continue;  // root reads anything
+    testing::TempDir dir;
+    const std::filesystem::path file = dir.Path() / "cardwin.so";
+    const std::string what = c.what;
+    if (what == "named pipe") {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    }
+    if (what == "link loop") std::filesystem::create_symlink("cardwin.so", file);
+    if (what == "folder") std::filesystem::create_directory(file);
+    if (what == "unreadable") {
+      std::filesystem::copy_file(kModuleFolders / "good" / "cardwin.so", file);
+      std::filesystem::permissions(file, std::filesystem::perms::none);
+    }
+    const std::string error = BindError(dir.Path(), kCasinoOnly);
+    EXPECT_NE(error.find("\"cardwin\" (ординал 7)"), std::string::npos) << what << ": " << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << what << ": " << error;
+    EXPECT_NE(error.find("Переустановите игру"), std::string::npos) << what << ": " << error;
+  }
 }
 
 TEST(ModuleBindingTest, EveryBindingFaultStopsWithOneMessageNamingModuleAndOrdinal) {

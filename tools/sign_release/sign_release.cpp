@@ -7,6 +7,8 @@
 //                         --release N [--notes FILE] --out DIR
 //       Writes DIR/data/Update/ListUpdate.txt, KapitaliaNEW_Update.exe and
 //       KapitaliaNEW_Update.exe.minisig: copy DIR's contents to the server.
+//       The signature's trusted comment names the product, the file, the
+//       version, the release and the size, so it is good for this one only.
 //
 // The password is read from the terminal without echo, or as one line from
 // standard input when that is not a terminal.
@@ -23,8 +25,10 @@
 #include <string>
 
 #include "persistence/cp1251.h"
+#include "persistence/package_file.h"
 #include "persistence/text_files.h"
 #include "persistence/text_numbers.h"
+#include "shell/update/release_statement.h"
 #include "shell/update/signature.h"
 #include "shell/update/update_settings.h"
 
@@ -80,8 +84,8 @@ int KeyGen(std::map<std::string, std::string>& args) {
   WriteNewPrivateFile(args["--secret"], SecretKeyFile(pair.secret_key, password));
   WriteNewPrivateFile(args["--public"], PublicKeyFile(pair.public_key));
   std::cout << "key " << KeyIdText(pair.public_key.id) << "\n"
-            << "public key (the \"" << kKeyValue
-            << "\" store value): " << PublicKeyLine(pair.public_key) << "\n";
+            << "public key (built into the programs as kReleaseKey): "
+            << PublicKeyLine(pair.public_key) << "\n";
   return 0;
 }
 
@@ -90,9 +94,9 @@ int Sign(std::map<std::string, std::string>& args) {
     if (!args.count(needed)) return Usage();
   }
   const std::string& version = args["--version"];
-  if (version.find_first_of("\r\n") != std::string::npos ||
+  if (version.empty() || version.find_first_of("\t\r\n") != std::string::npos ||
       !kap::IsWholeNumber(args["--release"])) {
-    std::cerr << "the version must be one line and the release a whole number\n";
+    std::cerr << "the version must be one line without tabs and the release a whole number\n";
     return 1;
   }
   const std::string key_text = kap::ReadFileBytes(args["--secret"]);
@@ -105,33 +109,44 @@ int Sign(std::map<std::string, std::string>& args) {
     return 1;
   }
 
-  const std::string package = kap::ReadFileBytes(args["--package"]);
   const fs::path out = fs::path(args["--out"]);
   const fs::path package_out = out / kPackagePath;
   fs::create_directories(package_out.parent_path());
+  // The copy that is published is the one hashed and signed, streamed: a
+  // package is far larger than any game file.
+  kap::CopyPackageAtomically(args["--package"], package_out);
+  const Prehash hash = HashPackageFile(package_out);
 
   // The list: version, release, then the change notes, in the game's code page.
-  std::string list =
-      version + "\r\n" + std::to_string(kap::ParseWholeNumber(args["--release"])) + "\r\n";
+  const int release = kap::ParseWholeNumber(args["--release"]);
+  if (release < 0) {
+    std::cerr << "the release must not be negative\n";
+    return 1;
+  }
+  std::string list = version + "\r\n" + std::to_string(release) + "\r\n";
   if (args.count("--notes")) {
     for (const std::string& line : kap::ReadPlainLinesUtf8(args["--notes"])) list += line + "\r\n";
   }
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-  const std::string comment =
-      "timestamp:" + std::to_string(now) + "\tfile:" + package_out.filename().string() + "\thashed";
-  const std::string signature = SignDetached(*key, package, comment);
+  ReleaseStatement statement;
+  statement.product = kProductName;
+  statement.file = package_out.filename().string();
+  statement.version = version;
+  statement.release = release;
+  statement.size = hash.size;
+  statement.timestamp = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  const std::string signature = SignPrehashed(*key, hash, FormatStatement(statement));
 
   // Check the signature against the public half before publishing anything.
   PublicKey own;
   own.id = key->id;
   std::copy(key->key.begin() + 32, key->key.end(), own.key.begin());
-  if (const std::string failed = VerifyDetached(own, package, signature); !failed.empty()) {
+  if (const std::string failed = VerifyPrehashed(own, hash, signature); !failed.empty()) {
     std::cerr << "the new signature does not verify: " << failed << "\n";
+    fs::remove(package_out);
     return 1;
   }
-  kap::WriteFileAtomically(package_out, package);
   kap::WriteFileAtomically(out / kSignaturePath, signature);
   kap::WriteFileAtomically(out / kListPath, kap::Utf8ToCp1251(list));
   std::cout << "signed with key " << KeyIdText(key->id) << " (public " << PublicKeyLine(own)

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,7 @@
 
 #include "bridge/installation.h"
 #include "persistence/cp1251.h"
+#include "shell/update/release_statement.h"
 #include "shell/update/signature.h"
 #include "shell/update/tests/http_test_server.h"
 #include "shell/update/update_settings.h"
@@ -51,7 +53,7 @@ std::filesystem::path StoreIn(const QTemporaryDir& dir) {
 
 // A program folder (store with "Version" 2.0 and the given release, or none),
 // a temporary root for the updater's private folder, a key pair whose public
-// half is the store's "UpdateKey", and the window.
+// half the window trusts in place of the built-in one, and the window.
 struct Updater {
   Updater(const HttpTestServer& server, std::optional<int> release = 5) {
     GameStore store(StoreIn(program));
@@ -59,7 +61,6 @@ struct Updater {
     store.WriteText("Version", "2.0");
     if (release) store.WriteInt("Release", *release);
     store.WriteText(update::kServerValue, server.Base().toString().toStdString());
-    store.WriteText(update::kKeyValue, update::PublicKeyLine(key.public_key));
     store.CloseGameStore();
   }
   void Open() {
@@ -68,6 +69,9 @@ struct Updater {
     services.open_url = [this](const QUrl& url) { opened << url.toString(); };
     services.store_file = StoreIn(program);
     services.temp_root = temp.path();
+    if (trust_test_key) services.release_keys = {key.public_key};
+    services.limits = limits;
+    services.start_package = start_package;
     window = std::make_unique<UpdaterWindow>(services);
   }
   template <typename T>
@@ -79,6 +83,9 @@ struct Updater {
   QString Label(const char* name) { return Find<QLabel>(name)->text(); }
   bool On(const char* name) { return Find<QToolButton>(name)->isEnabled(); }
 
+  bool trust_test_key = true;  // else the built-in key, as installed
+  DownloadLimits limits;
+  std::function<bool(const QString&)> start_package;
   QTemporaryDir program;
   QTemporaryDir temp;
   KeyPair key = update::GenerateKeyPair();
@@ -98,9 +105,44 @@ QByteArray Script(const QString& marker) {
   return "#!/bin/sh\necho started > '" + marker.toUtf8() + "'\n";
 }
 
-QByteArray Sign(const KeyPair& pair, const QByteArray& data) {
+// What a signature made for release 2.1 (6) of this package says.
+update::ReleaseStatement StatementFor(const QByteArray& data) {
+  update::ReleaseStatement statement;
+  statement.product = "kapitalia";
+  statement.file = "KapitaliaNEW_Update.exe";
+  statement.version = "2.1";
+  statement.release = 6;
+  statement.size = static_cast<std::uint64_t>(data.size());
+  statement.timestamp = 1765600000;
+  return statement;
+}
+
+QByteArray Sign(const KeyPair& pair, const QByteArray& data, const std::string& comment) {
   return QByteArray::fromStdString(
-      update::SignDetached(pair.secret_key, data.toStdString(), "file:KapitaliaNEW_Update.exe"));
+      update::SignDetached(pair.secret_key, data.toStdString(), comment));
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteExecutable(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+  file.write(text);
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool Run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                  process.exitCode() == 0;
+  if (output != nullptr) *output = QString::fromLocal8Bit(process.readAll());
+  return ok;
 }
 
 }  // namespace
@@ -167,8 +209,13 @@ class UpdaterTest : public QObject {
         << "2 Кб" << true;
     QTest::newRow("newer: 2560 bytes show 2") << "2.1\n6\n" + notes << 5 << 2560 << "2.1 Update: 6"
                                               << "2 Кб" << true;
+    // An older release would be refused once downloaded: not offered.
     QTest::newRow("older on the server") << "1.9\n4\n" + notes << 5 << 3000 << "1.9 Update: 4"
-                                         << "3 Кб" << true;
+                                         << "Обновление не требуется" << false;
+    // The server's words are shown as text, never as markup.
+    QTest::newRow("markup in the version")
+        << "<img src=x><b>2.1</b>\n6\n" + notes << 5 << 1536 << "<img src=x><b>2.1</b> Update: 6"
+        << "2 Кб" << true;
     QTest::newRow("no size from the server") << "2.1\n6\n" + notes << 5 << -1 << "2.1 Update: 6"
                                              << "0 Кб" << true;
   }
@@ -188,6 +235,7 @@ class UpdaterTest : public QObject {
 
     QVERIFY(u.dialogs.boxes.empty());
     QCOMPARE(u.Label("RxLabel6"), server_label);
+    QCOMPARE(u.Find<QLabel>("RxLabel6")->textFormat(), Qt::PlainText);
     QCOMPARE(u.Label("RxLabel8"), status);
     QCOMPARE(u.Find<QPlainTextEdit>("Memo1")->toPlainText(),
              QString("Исправлены ошибки\nНовые картинки"));
@@ -247,81 +295,67 @@ class UpdaterTest : public QObject {
     }
   }
 
-  // The package is started only when it arrived whole and its signature,
-  // made with the key in the store, holds.
-  void Download_data() {
+  // The package is started only when it arrived whole, within its limits,
+  // signed with the built-in key for this very file and release.
+  void DownloadRefused_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("good") << "good";
     QTest::newRow("tampered package") << "tampered";
     QTest::newRow("signed with another key") << "wrong key";
+    QTest::newRow("key written into the store") << "store key";
     QTest::newRow("no signature") << "unsigned";
+    QTest::newRow("signed for another product") << "product";
+    QTest::newRow("signed for another file") << "file";
+    QTest::newRow("older release announced as newer") << "older";
+    QTest::newRow("signed for another size") << "size";
+    QTest::newRow("minisign's own comment") << "plain comment";
     QTest::newRow("short transfer") << "short";
     QTest::newRow("dropped connection") << "dropped";
     QTest::newRow("no Content-Length") << "no length";
+    QTest::newRow("larger than a package may be") << "too large";
+    QTest::newRow("dripping past the deadline") << "drip";
   }
-  void Download() {
+  void DownloadRefused() {
     QFETCH(QString, how);
     HttpTestServer server;
     Updater u(server);
     const QString marker = u.program.filePath("started.marker");
     const QByteArray package = Script(marker) + QByteArray(5000, '#');
-    const bool good = how == "good";
     server.Serve(kList, "2.1\n6\nnotes\n");
-    if (good) {
-      // Published the way a release is: with our signing tool.
-      QTemporaryDir release;
-      const QString secret = release.filePath("release.key");
-      QFile key_file(secret);
-      QVERIFY(key_file.open(QIODevice::WriteOnly));
-      key_file.write(QByteArray::fromStdString(update::SecretKeyFile(u.key.secret_key, "")));
-      key_file.close();
-      QFile package_file(release.filePath("package"));
-      QVERIFY(package_file.open(QIODevice::WriteOnly));
-      package_file.write(package);
-      package_file.close();
-      QProcess tool;
-      tool.start(KAP_SIGN_RELEASE,
-                 {"sign", "--secret", secret, "--package", package_file.fileName(), "--version",
-                  "2.1", "--release", "6", "--out", release.filePath("out")});
-      QVERIFY(tool.waitForFinished(10000));
-      QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
-      for (const QString& path : {kList, kPackage, kSignature}) {
-        QFile published(release.filePath("out/" + path));
-        QVERIFY(published.open(QIODevice::ReadOnly));
-        server.Serve(path, published.readAll());
-      }
-    } else {
-      Route route{package};
-      if (how == "short") route.mode = Mode::Short;
-      if (how == "dropped") route.mode = Mode::Drop;
-      if (how == "no length") route.mode = Mode::NoLength;
-      if (how == "tampered") route.body[20] = 'X';
-      server.Serve(kPackage, route);
-      const KeyPair other = update::GenerateKeyPair();
-      if (how != "unsigned")
-        server.Serve(kSignature, Sign(how == "wrong key" ? other : u.key, package));
+    Route route{package};
+    if (how == "short") route.mode = Mode::Short;
+    if (how == "dropped") route.mode = Mode::Drop;
+    if (how == "no length") route.mode = Mode::NoLength;
+    if (how == "drip") route = Route{package, Mode::Drip, 200, {}, -1, 50};
+    if (how == "tampered") route.body[20] = 'X';
+    if (how == "too large") u.limits.package_bytes = 4096;
+    if (how == "drip") u.limits.package_deadline_ms = 1000;
+    server.Serve(kPackage, route);
+    update::ReleaseStatement statement = StatementFor(package);
+    if (how == "product") statement.product = "otherapp";
+    if (how == "file") statement.file = "helper.sh";
+    if (how == "older") statement.release = 4;
+    if (how == "size") statement.size += 1;
+    std::string comment = update::FormatStatement(statement);
+    if (how == "plain comment")
+      comment = "timestamp:1765600000\tfile:KapitaliaNEW_Update.exe\thashed";
+    KeyPair signer = u.key;
+    if (how == "wrong key" || how == "store key") signer = update::GenerateKeyPair();
+    if (how == "store key") {
+      // Another program points the store at its own key: it counts for nothing.
+      GameStore store(StoreIn(u.program));
+      store.OpenGameStore(false);
+      store.WriteText("UpdateKey", update::PublicKeyLine(signer.public_key));
+      u.trust_test_key = false;
     }
+    if (how != "unsigned") server.Serve(kSignature, Sign(signer, package, comment));
     u.Open();
     u.Find<QToolButton>("SpeedButton2")->click();
     QVERIFY(u.On("SpeedButton1"));
+    QElapsedTimer clock;
+    clock.start();
     u.Find<QToolButton>("SpeedButton1")->click();
+    QVERIFY(clock.elapsed() < 10000);
 
-    const QFileInfo downloaded(u.window->PackagePath());
-    if (good) {
-      QVERIFY(u.dialogs.boxes.empty());
-      QVERIFY(!u.On("SpeedButton1"));
-      QVERIFY(u.On("SpeedButton3"));
-      QCOMPARE(u.Find<QProgressBar>("ProgressCyl1")->text(), QString("Загрузка завершена!"));
-      QVERIFY(OwnerOnly(downloaded.filePath()));
-      u.Find<QToolButton>("SpeedButton3")->click();
-      QVERIFY(!u.On("SpeedButton3"));
-      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
-      // Exit deletes the package.
-      u.Find<QToolButton>("SpeedButton5")->click();
-      QVERIFY(!downloaded.exists());
-      QVERIFY(!u.window->isVisible());
-      return;
-    }
     QCOMPARE(u.dialogs.boxes.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(u.dialogs.boxes[0].caption), QString("Ошибка соединения"));
     QCOMPARE(QString::fromStdString(u.dialogs.boxes[0].text),
@@ -329,10 +363,124 @@ class UpdaterTest : public QObject {
     QVERIFY(u.On("SpeedButton1"));
     QVERIFY(!u.On("SpeedButton3"));
     // Never made runnable, and not started even when asked directly.
+    const QFileInfo downloaded(u.window->PackagePath());
     QVERIFY(!downloaded.exists() || !downloaded.isExecutable());
     u.window->Button3Click();
     QTest::qWait(300);
     QVERIFY(!QFile::exists(marker));
+  }
+
+  // A release as the project publishes it: a real .deb of several MiB,
+  // wrapped by the release script, signed by kap-sign-release, fetched,
+  // checked and started by the updater, and installed by the package itself
+  // into a throwaway root (apt-get stands in as dpkg --root there; the
+  // administrator's step is a plain exec).
+  void RealReleaseInstallsEndToEnd() {
+    QTemporaryDir work;
+    const QString tree = work.filePath("tree");
+    QVERIFY(QDir().mkpath(tree + "/DEBIAN") && QDir().mkpath(tree + "/usr/share/kapitalia"));
+    WriteExecutable(tree + "/DEBIAN/control",
+                    "Package: kapitalia\nVersion: 2.1\nArchitecture: all\n"
+                    "Maintainer: Kapitalia <m@example.org>\nDescription: test release\n");
+    QFile(tree + "/DEBIAN/control")
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QByteArray data(6 << 20, '\0');
+    QRandomGenerator(23).fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+    WriteExecutable(tree + "/usr/share/kapitalia/data.bin", data);
+    const QString deb = work.filePath("kapitalia_2.1_all.deb");
+    const QString script = work.filePath("kapitalia-update.sh");
+    QString output;
+    QVERIFY2(Run("dpkg-deb", {"-Zgzip", "--root-owner-group", "--build", tree, deb}, &output),
+             qPrintable(output));
+    QVERIFY2(Run(KAP_MAKE_UPDATE_PACKAGE, {deb, script}, &output), qPrintable(output));
+    QVERIFY(QFileInfo(script).size() > (6 << 20));
+
+    HttpTestServer server;
+    Updater u(server);
+    const QString secret = work.filePath("release.key");
+    WriteExecutable(secret, QByteArray::fromStdString(update::SecretKeyFile(u.key.secret_key, "")));
+    QVERIFY2(Run(KAP_SIGN_RELEASE,
+                 {"sign", "--secret", secret, "--package", script, "--version", "2.1", "--release",
+                  "6", "--out", work.filePath("out")},
+                 &output),
+             qPrintable(output));
+    for (const QString& path : {kList, kPackage, kSignature}) {
+      server.Serve(path, ReadAll(work.filePath("out/" + path)));
+    }
+
+    const QString root = work.filePath("root");
+    const QString bin = work.filePath("bin");
+    QVERIFY(QDir().mkpath(root + "/var/lib/dpkg/info") &&
+            QDir().mkpath(root + "/var/lib/dpkg/updates") && QDir().mkpath(bin) &&
+            QDir().mkpath(work.filePath("tmp")));
+    WriteExecutable(root + "/var/lib/dpkg/status", "");
+    WriteExecutable(bin + "/apt-get",
+                    "#!/bin/sh\nfor a; do last=$a; done\nexec dpkg --root='" + root.toUtf8() +
+                        "' --force-not-root --force-bad-path --log=/dev/null -i \"$last\"\n");
+    WriteExecutable(bin + "/dpkg-query",
+                    "#!/bin/sh\nexec /usr/bin/dpkg-query --root='" + root.toUtf8() + "' \"$@\"\n");
+    int installer_exit = -1;
+    u.start_package = [&](const QString& package) {
+      QProcess process;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("PATH", bin + ":" + env.value("PATH"));
+      env.insert("TMPDIR", work.filePath("tmp"));
+      env.insert("KAP_UPDATE_PRIVILEGE", "env");
+      process.setProcessEnvironment(env);
+      process.setProcessChannelMode(QProcess::MergedChannels);
+      process.start(package, {});
+      if (!process.waitForFinished(60000)) return false;
+      output = QString::fromLocal8Bit(process.readAll());
+      installer_exit = process.exitCode();
+      return true;
+    };
+    u.Open();
+    u.Find<QToolButton>("SpeedButton2")->click();
+    QVERIFY(u.On("SpeedButton1"));
+    u.Find<QToolButton>("SpeedButton1")->click();
+    QVERIFY(u.dialogs.boxes.empty());
+    QVERIFY(!u.On("SpeedButton1"));
+    QVERIFY(u.On("SpeedButton3"));
+    QCOMPARE(u.Find<QProgressBar>("ProgressCyl1")->text(), QString("Загрузка завершена!"));
+    const QFileInfo downloaded(u.window->PackagePath());
+    QVERIFY(OwnerOnly(downloaded.filePath()));
+    u.Find<QToolButton>("SpeedButton3")->click();
+    QVERIFY(!u.On("SpeedButton3"));
+    QVERIFY2(installer_exit == 0, qPrintable(output));
+    QVERIFY(ReadAll(root + "/usr/share/kapitalia/data.bin") == data);
+    QVERIFY2(Run(bin + "/dpkg-query", {"-W", "-f=${Version}", "kapitalia"}, &output),
+             qPrintable(output));
+    QCOMPARE(output, QString("2.1"));
+    // Exit deletes the package.
+    u.Find<QToolButton>("SpeedButton5")->click();
+    QVERIFY(!downloaded.exists());
+    QVERIFY(!u.window->isVisible());
+  }
+
+  // "Выход" ends the program even from inside a download that never ends.
+  void ExitEndsTheProgram() {
+    HttpTestServer server;
+    server.Serve(kList, Route{QByteArray(1000, 'n'), Mode::Drip});
+    Updater u(server);
+    u.Open();
+    u.window->show();
+    bool hung = false;
+    QTimer::singleShot(0, u.window.get(), [&u] { u.Find<QToolButton>("SpeedButton2")->click(); });
+    QTimer::singleShot(500, u.window.get(), [&u] {
+      // The window still takes clicks while the list arrives.
+      u.Find<QToolButton>("SpeedButton5")->click();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&hung] {
+      hung = true;
+      QCoreApplication::exit(1);
+    });
+    watchdog.start(10000);
+    QCoreApplication::exec();
+    QVERIFY(!hung);
+    QVERIFY(!u.window->isVisible());
+    QVERIFY(u.dialogs.boxes.empty());
   }
 
   // Exit while the package is still arriving: the transfer stops, nothing is

@@ -73,7 +73,8 @@ TEST(WorkingFolder, FirstStartMakesTheUserFolder) {
   EXPECT_EQ(Read(tree.User("saves/showuser.mem")), "0");
   // The game rewrites its records table: the copy must be the player's.
   EXPECT_TRUE(QFile::permissions(tree.User("saves/records.rec")) & QFileDevice::WriteOwner);
-  EXPECT_FALSE(QFileInfo::exists(tree.User("saves/records.rec.part")));
+  EXPECT_EQ(QDir(tree.User("saves")).entryList(QDir::Hidden | QDir::Files).size(), 2)
+      << "no temporary copy is left behind";
   for (const char* name : {"imgs", "sound", "help"}) {
     EXPECT_EQ(LinkOf(tree.User(name)), tree.Data(name).toStdString()) << name;
   }
@@ -103,6 +104,55 @@ TEST(WorkingFolder, LaterStartsKeepThePlayersFilesAndMendLinks) {
   EXPECT_EQ(LinkOf(tree.User("imgs")), tree.Data("imgs").toStdString());
   EXPECT_EQ(LinkOf(tree.User("sound")), tree.Data("sound").toStdString());
   EXPECT_EQ(Read(tree.User("help/index.html")), "own help");
+}
+
+// A link planted in "saves/" where a shipped file belongs: a dangling one is
+// replaced by the copy (the file it names is never made), a link to a file
+// that is there counts as present.
+TEST(WorkingFolder, FirstStartNeverWritesThroughALink) {
+  Installed tree;
+  QDir().mkpath(tree.User("saves"));
+  const QString victim = tree.root.filePath("elsewhere/victim");
+  QDir().mkpath(QFileInfo(victim).path());
+  std::filesystem::create_symlink(victim.toStdString(),
+                                  tree.User("saves/records.rec").toStdString());
+  const QString own = tree.root.filePath("elsewhere/own.mem");
+  Write(own, "7");
+  std::filesystem::create_symlink(own.toStdString(), tree.User("saves/showuser.mem").toStdString());
+
+  const PreparedFolder folder = Prepare(tree.places);
+  ASSERT_TRUE(folder.ok()) << folder.error.toStdString();
+  EXPECT_FALSE(QFileInfo(tree.User("saves/records.rec")).isSymLink());
+  EXPECT_EQ(Read(tree.User("saves/records.rec")), "shipped records");
+  EXPECT_FALSE(QFileInfo::exists(victim));
+  EXPECT_EQ(Read(tree.User("saves/showuser.mem")), "7");
+  EXPECT_EQ(Read(own), "7");
+  EXPECT_EQ(QDir(tree.User("saves")).entryList(QDir::Hidden | QDir::Files | QDir::System).size(),
+            2);
+}
+
+// XDG_DATA_HOME counts only when it is absolute.
+TEST(WorkingFolder, RelativeDataHomeIsIgnored) {
+  const QByteArray saved_xdg = qgetenv("XDG_DATA_HOME");
+  const QByteArray saved_home = qgetenv("HOME");
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {"/data/me", "/home/me", "/data/me"},
+      {"relative/share", "/home/me", "/home/me/.local/share"},
+      {"", "/home/me", "/home/me/.local/share"},
+      {"relative", "also-relative", ""},
+  };
+  for (const auto& c : cases) {
+    qputenv("XDG_DATA_HOME", c.xdg);
+    qputenv("HOME", c.home);
+    EXPECT_EQ(UserDataHome().toStdString(), std::string(c.expected)) << c.xdg << " " << c.home;
+  }
+  qputenv("XDG_DATA_HOME", saved_xdg);
+  qputenv("HOME", saved_home);
+  if (saved_xdg.isNull()) qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(WorkingFolder, FailuresAreNamed) {

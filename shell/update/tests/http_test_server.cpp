@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace kap::update::testing {
 
@@ -21,6 +22,8 @@ class HttpTestServer::Thread : public QThread {
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
       while (QTcpSocket* socket = server.nextPendingConnection()) Handle(socket);
     });
+    // Stops serving by itself; open connections go with the thread.
+    QTimer::singleShot(owner_.lifetime_ms_, this, [this] { quit(); });
     ready.release();
     exec();
   }
@@ -38,13 +41,19 @@ class HttpTestServer::Thread : public QThread {
       received->clear();
       QByteArray header = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\n";
       header += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
-      const qsizetype announced =
+      qint64 announced =
           route.mode == Route::Mode::Short ? route.body.size() + 512 : route.body.size();
-      if (route.mode != Route::Mode::NoLength) {
+      if (route.announce >= 0) announced = route.announce;
+      if (route.mode != Route::Mode::NoLength && route.mode != Route::Mode::Endless) {
         header += "Content-Length: " + QByteArray::number(announced) + "\r\n";
       }
+      if (!route.location.isEmpty()) header += "Location: " + route.location + "\r\n";
       header += "\r\n";
       socket->write(header);
+      if (route.mode == Route::Mode::Endless || route.mode == Route::Mode::Drip) {
+        Stream(socket, route);
+        return;
+      }
       if (route.mode == Route::Mode::Stall) {
         socket->write(route.body.left(route.body.size() / 2));
         return;
@@ -62,10 +71,30 @@ class HttpTestServer::Thread : public QThread {
     });
   }
 
+  // Keeps writing until the client goes away (or the server's life ends).
+  void Stream(QTcpSocket* socket, const Route& route) {
+    auto* timer = new QTimer(socket);
+    const bool drip = route.mode == Route::Mode::Drip;
+    const QByteArray piece = route.body.isEmpty() ? QByteArray(65536, 'e') : route.body;
+    auto* sent = new qsizetype(0);
+    QObject::connect(timer, &QObject::destroyed, [sent] { delete sent; });
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, piece, drip, sent] {
+      if (socket->state() != QAbstractSocket::ConnectedState) return;
+      if (drip) {
+        socket->write(piece.mid(*sent % piece.size(), 1));
+        ++*sent;
+      } else if (socket->bytesToWrite() < (1 << 20)) {
+        socket->write(piece);
+      }
+    });
+    timer->start(drip ? route.drip_ms : 1);
+  }
+
   HttpTestServer& owner_;
 };
 
-HttpTestServer::HttpTestServer() : thread_(new Thread(*this)) {
+HttpTestServer::HttpTestServer(int lifetime_ms)
+    : lifetime_ms_(lifetime_ms), thread_(new Thread(*this)) {
   thread_->start();
   thread_->ready.acquire();
 }

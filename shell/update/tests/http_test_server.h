@@ -1,9 +1,12 @@
 #pragma once
 
-// A tiny HTTP/1.1 server on 127.0.0.1 for the update tests, on a thread of
-// its own so a test may block while the code under test downloads. Each
-// path answers as configured: a whole file, no Content-Length, a body
-// shorter than announced, or a connection dropped half-way.
+// A tiny, hostile HTTP/1.1 server on 127.0.0.1 for the update tests, on a
+// thread of its own so a test may block while the code under test
+// downloads. Each path answers as configured: a whole file, no
+// Content-Length, a body shorter than announced, a connection dropped
+// half-way, a body that never ends, one byte at a time, a redirect, or a
+// length it does not keep. Whatever it is doing, it stops by itself after
+// its lifetime, so a test that forgets it does not hang.
 
 #include <QByteArray>
 #include <QMap>
@@ -17,15 +20,20 @@ namespace kap::update::testing {
 
 struct Route {
   // Stall sends the header and half the body, then nothing until closed.
-  enum class Mode { Whole, NoLength, Short, Drop, Stall };
-  QByteArray body;
+  // Endless repeats the body for ever (no Content-Length). Drip sends the
+  // body one byte every `drip_ms`.
+  enum class Mode { Whole, NoLength, Short, Drop, Stall, Endless, Drip };
+  QByteArray body = {};
   Mode mode = Mode::Whole;
   int status = 200;
+  QByteArray location = {};  // a Location header (with a 3xx status)
+  qint64 announce = -1;      // a Content-Length to claim instead of the body's
+  int drip_ms = 200;
 };
 
 class HttpTestServer {
  public:
-  HttpTestServer();
+  explicit HttpTestServer(int lifetime_ms = 60000);
   ~HttpTestServer();
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -50,6 +58,7 @@ class HttpTestServer {
   QStringList requests_;
   QStringList agents_;
   quint16 port_ = 0;
+  int lifetime_ms_;
   Thread* thread_ = nullptr;
 };
 

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include "persistence/file_error.h"
+#include "persistence/package_file.h"
+#include "shell/update/release_statement.h"
 #include "shell/update/signature.h"
 
 using namespace kap::update;
@@ -162,6 +167,116 @@ class SignatureTest : public QObject {
     QCOMPARE(QProcess::execute(minisign, {"-Vq", "-m", file, "-p", dir.filePath("theirs.pub"), "-x",
                                           dir.filePath("mine.minisig")}),
              0);
+  }
+
+  // A package of realistic size (more than any game file may be) is hashed
+  // as a stream, signed with its statement and checked, also by minisign.
+  void LargePackage() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("KapitaliaNEW_Update.exe");
+    std::string bytes(5 << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 3);
+    WriteAll(file, bytes);
+    const KeyPair pair = GenerateKeyPair();
+    const Prehash hash = HashPackageFile(file.toStdString());
+    QCOMPARE(hash.size, std::uint64_t(bytes.size()));
+    QVERIFY(hash.bytes == HashBytes(bytes).bytes);
+    const std::string comment =
+        "product:kapitalia\tfile:KapitaliaNEW_Update.exe\tversion:2.1"
+        "\trelease:6\tsize:5242880\ttimestamp:1";
+    const std::string signature = SignPrehashed(pair.secret_key, hash, comment);
+    std::string said;
+    QCOMPARE(VerifyPrehashed(pair.public_key, hash, signature, &said), std::string());
+    QCOMPARE(said, comment);
+    bytes.back() ^= 1;
+    QVERIFY(!VerifyPrehashed(pair.public_key, HashBytes(bytes), signature).empty());
+
+    const QString minisign = qEnvironmentVariable("KAP_MINISIGN");
+    if (minisign.isEmpty()) return;
+    WriteAll(dir.filePath("key.pub"), PublicKeyFile(pair.public_key));
+    WriteAll(file + ".minisig", signature);
+    QCOMPARE(QProcess::execute(minisign, {"-Vq", "-m", file, "-p", dir.filePath("key.pub")}), 0);
+  }
+
+  // What may stand where a package should: refused at once, never a hang.
+  void PackageFileRefusals_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("over the limit") << "large";
+  }
+  void PackageFileRefusals() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("package").toStdString();
+    std::uint64_t limit = kap::kMaxPackageBytes;
+    if (kind == "fifo") QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+    if (kind == "folder") QVERIFY(QDir().mkdir(dir.filePath("package")));
+    if (kind == "large") {
+      WriteAll(dir.filePath("package"), std::string(5000, 'x'));
+      limit = 4096;
+    }
+    bool refused = false;
+    try {
+      kap::ReadPackageChunks(
+          path, [](std::string_view) {}, limit);
+    } catch (const kap::FileError& error) {
+      refused = QString::fromUtf8(error.what()).contains("package");
+    }
+    QVERIFY(refused);
+  }
+
+  void Statements_data() {
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<int>("installed");
+    QTest::addColumn<QString>("refusal");  // empty: accepted
+    const QString good =
+        "product:kapitalia\tfile:KapitaliaNEW_Update.exe\tversion:2.1"
+        "\trelease:6\tsize:100\ttimestamp:1";
+    QTest::newRow("as announced") << good << 5 << "";
+    QTest::newRow("same release reinstalled") << good << 6 << "";
+    QTest::newRow("older than the installed") << good << 7 << "older than the installed";
+    QTest::newRow("fields in another order")
+        << "size:100\trelease:6\tproduct:kapitalia\ttimestamp:1\tversion:2.1"
+           "\tfile:KapitaliaNEW_Update.exe"
+        << 5 << "";
+    QTest::newRow("another product")
+        << QString(good).replace("kapitalia\t", "other\t") << 5 << "another product";
+    QTest::newRow("another file") << QString(good).replace("KapitaliaNEW_Update.exe", "x.sh") << 5
+                                  << "another file";
+    QTest::newRow("another release")
+        << QString(good).replace("release:6", "release:7") << 5 << "list announced";
+    QTest::newRow("another version")
+        << QString(good).replace("version:2.1", "version:2.2") << 5 << "list announced";
+    QTest::newRow("another size") << QString(good).replace("size:100", "size:101") << 5
+                                  << "arrived";
+    QTest::newRow("said twice") << good + "\trelease:9" << 5 << "unreadable";
+    QTest::newRow("size missing") << QString(good).replace("\tsize:100", "") << 5 << "unreadable";
+    QTest::newRow("negative release")
+        << QString(good).replace("release:6", "release:-6") << 5 << "unreadable";
+    QTest::newRow("minisign's default")
+        << "timestamp:1\tfile:KapitaliaNEW_Update.exe\thashed" << 5 << "unreadable";
+  }
+  void Statements() {
+    QFETCH(QString, comment);
+    QFETCH(int, installed);
+    QFETCH(QString, refusal);
+    const auto statement = ParseStatement(comment.toStdString());
+    if (refusal == "unreadable") {
+      QVERIFY(!statement.has_value());
+      return;
+    }
+    QVERIFY(statement.has_value());
+    const ReleaseExpectation expected{"KapitaliaNEW_Update.exe", "2.1", 6, 100, installed};
+    const QString why = QString::fromStdString(CheckStatement(*statement, expected));
+    if (refusal.isEmpty()) {
+      QCOMPARE(why, QString());
+    } else {
+      QVERIFY2(why.contains(refusal), qPrintable(why));
+    }
+    // What is written reads back the same.
+    QCOMPARE(ParseStatement(FormatStatement(*statement))->size, statement->size);
   }
 };
 

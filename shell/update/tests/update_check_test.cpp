@@ -45,15 +45,18 @@ struct Folder {
       store->OpenGameStore(true);
     }
     store->WriteText(kServerValue, server.Base().toString().toStdString());
-    check = std::make_unique<UpdateCheck>(dialogs, UpdateCheck::Options{dir.path(), StoreFile()});
+    UpdateCheck::Options options{dir.path(), StoreFile()};
+    options.timeout_ms = 1000;
+    options.deadline_ms = 1500;
+    check = std::make_unique<UpdateCheck>(dialogs, options);
   }
   std::filesystem::path StoreFile() const {
     return std::filesystem::path(dir.path().toStdString()) / kStoreFileName;
   }
   QString List() const { return dir.filePath(kGameListFile); }
-  // Starts a check and lets its download finish.
-  void CheckAndWait() {
-    check->StartUpdateCheck(*store);
+  // Starts a check (scheduled, or asked for) and lets its download finish.
+  void CheckAndWait(bool requested = false) {
+    check->StartUpdateCheck(*store, requested);
     QVERIFY(check->WaitForDownloads(10000));
   }
 
@@ -139,33 +142,45 @@ class UpdateCheckTest : public QObject {
     QCOMPARE(folder.check->DownloadsStarted(), 1);
   }
 
-  // What the poll makes of a list that arrived.
+  // What the poll makes of a list that arrived, for a scheduled check and
+  // for one the person asked for.
   void Poll_data() {
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<bool>("release_in_store");
-    QTest::addColumn<QString>("box");    // caption of the box shown, "" for none
+    QTest::addColumn<bool>("requested");
+    QTest::addColumn<QString>("box");    // text of the box shown, "" for none
     QTest::addColumn<QString>("error");  // text of the error report, "" for none
-    const QString info = kInfoCaption;
-    QTest::newRow("equal releases") << QByteArray("2.0\n5\nnotes\n") << true << ""
+    const QString newer = kInfoText;
+    const QString none = kUpToDateText;
+    QTest::newRow("equal releases") << QByteArray("2.0\n5\nnotes\n") << true << false << ""
                                     << "";
-    QTest::newRow("newer on the server") << QByteArray("2.1\r\n6\r\n") << true << info << "";
-    QTest::newRow("older on the server") << QByteArray("1.9\n4\n") << true << info << "";
-    QTest::newRow("second line not a number") << QByteArray("2.1\nsix\n") << true << ""
+    QTest::newRow("equal releases, asked") << QByteArray("2.0\n5\n") << true << true << none << "";
+    QTest::newRow("newer on the server")
+        << QByteArray("2.1\r\n6\r\n") << true << false << newer << "";
+    QTest::newRow("newer on the server, asked")
+        << QByteArray("2.1\r\n6\r\n") << true << true << newer << "";
+    // The updater refuses an older release: it is no news.
+    QTest::newRow("older on the server") << QByteArray("1.9\n4\n") << true << false << ""
+                                         << "";
+    QTest::newRow("older on the server, asked")
+        << QByteArray("1.9\n4\n") << true << true << none << "";
+    QTest::newRow("second line not a number") << QByteArray("2.1\nsix\n") << true << true << ""
                                               << "'six' is not a valid integer value";
-    QTest::newRow("second line missing") << QByteArray("2.1\n") << true << ""
+    QTest::newRow("second line missing") << QByteArray("2.1\n") << true << false << ""
                                          << "'' is not a valid integer value";
-    QTest::newRow("no Release in the store") << QByteArray("2.1\n6\n") << false << ""
+    QTest::newRow("no Release in the store") << QByteArray("2.1\n6\n") << false << false << ""
                                              << "Failed to get data for 'Release'";
   }
   void Poll() {
     QFETCH(QByteArray, list);
     QFETCH(bool, release_in_store);
+    QFETCH(bool, requested);
     QFETCH(QString, box);
     QFETCH(QString, error);
     HttpTestServer server;
     server.Serve(kListRoute, list);
     Folder folder(server, release_in_store);
-    folder.CheckAndWait();
+    folder.CheckAndWait(requested);
     QVERIFY(QFile::exists(folder.List()));
     folder.check->Timer6Timer();
 
@@ -173,9 +188,10 @@ class UpdateCheckTest : public QObject {
     const auto& boxes = folder.dialogs.boxes;
     QCOMPARE(boxes.size(), std::size_t(box.isEmpty() && error.isEmpty() ? 0 : 1));
     if (!box.isEmpty()) {
-      QCOMPARE(QString::fromStdString(boxes[0].caption), box);
-      QCOMPARE(boxes[0].text, std::string(kInfoText));
-      QVERIFY(boxes[0].icon == BoxIcon::Warning);
+      QCOMPARE(QString::fromStdString(boxes[0].caption), QString(kInfoCaption));
+      QCOMPARE(QString::fromStdString(boxes[0].text), box);
+      QVERIFY(boxes[0].icon ==
+              (box == QString(kInfoText) ? BoxIcon::Warning : BoxIcon::Information));
     }
     if (!error.isEmpty()) {
       QVERIFY(boxes[0].error);
@@ -183,21 +199,40 @@ class UpdateCheckTest : public QObject {
     }
     // A damaged list stays for the user; a good one is consumed.
     QCOMPARE(QFile::exists(folder.List()), !error.isEmpty());
+    // Told once.
+    if (error.isEmpty()) {
+      folder.check->Timer6Timer();
+      QCOMPARE(boxes.size(), std::size_t(box.isEmpty() ? 0 : 1));
+    }
   }
 
-  // No connection, no list, a list cut short or dropped: nothing appears,
-  // nothing is reported, the poll goes on.
-  void SilentFailures_data() {
-    QTest::addColumn<int>("mode");  // -1 nothing served, -2 nobody listening
-    QTest::newRow("list missing") << -1;
-    QTest::newRow("server unreachable") << -2;
-    QTest::newRow("shorter than announced") << int(Mode::Short);
-    QTest::newRow("connection dropped") << int(Mode::Drop);
+  // No connection, no list, a list cut short, dropped, endless or dripping:
+  // nothing appears, and within the deadline. A scheduled check says nothing
+  // and the poll goes on; one the person asked for says the server cannot
+  // be reached, once.
+  void Failures_data() {
+    QTest::addColumn<int>("mode");  // -1 nothing served, -2 nobody listening, -3 refused address
+    QTest::addColumn<bool>("requested");
+    for (const bool requested : {false, true}) {
+      const char* how = requested ? ", asked" : "";
+      QTest::addRow("list missing%s", how) << -1 << requested;
+      QTest::addRow("server unreachable%s", how) << -2 << requested;
+      QTest::addRow("address refused%s", how) << -3 << requested;
+      QTest::addRow("shorter than announced%s", how) << int(Mode::Short) << requested;
+      QTest::addRow("connection dropped%s", how) << int(Mode::Drop) << requested;
+      QTest::addRow("endless%s", how) << int(Mode::Endless) << requested;
+      QTest::addRow("dripping%s", how) << int(Mode::Drip) << requested;
+    }
   }
-  void SilentFailures() {
+  void Failures() {
     QFETCH(int, mode);
+    QFETCH(bool, requested);
     HttpTestServer server;
-    if (mode >= 0) server.Serve(kListRoute, Route{"2.0\n6\n" + QByteArray(4000, 'n'), Mode(mode)});
+    if (mode >= 0) {
+      Route route{"2.0\n6\n" + QByteArray(4000, 'n'), Mode(mode)};
+      route.drip_ms = 100;
+      server.Serve(kListRoute, route);
+    }
     Folder folder(server);
     if (mode == -2) {
       QTcpServer closed;
@@ -207,13 +242,23 @@ class UpdateCheckTest : public QObject {
       folder.store->WriteText(kServerValue,
                               QString("http://127.0.0.1:%1/").arg(port).toStdString());
     }
-    folder.CheckAndWait();
+    if (mode == -3) folder.store->WriteText(kServerValue, "http://updates.example.net/");
+    QElapsedTimer clock;
+    clock.start();
+    folder.CheckAndWait(requested);
+    QVERIFY(clock.elapsed() < 5000);
     folder.check->Timer6Timer();
-    QVERIFY(folder.check->Timer6().isActive());
-    QVERIFY(folder.dialogs.boxes.empty());
+    folder.check->Timer6Timer();
+    QCOMPARE(folder.check->Timer6().isActive(), !requested);
+    if (requested) {
+      QCOMPARE(folder.dialogs.boxes.size(), std::size_t(1));
+      QCOMPARE(folder.dialogs.boxes[0].text, std::string(kUnreachableText));
+    } else {
+      QVERIFY(folder.dialogs.boxes.empty());
+    }
     // Not even a partial file under another name.
     const QStringList others = QDir(folder.dir.path())
-                                   .entryList(QDir::Files)
+                                   .entryList(QDir::Files | QDir::Hidden)
                                    .filter(QRegularExpression("^(?!kapitalia-store)"));
     QVERIFY2(others.isEmpty(), qPrintable(others.join(' ')));
   }
@@ -276,10 +321,14 @@ class UpdateCheckTest : public QObject {
     EnsureGameKey(store);
     QCOMPARE(ServerAddressText(store), std::string(kDefaultServer));
     QVERIFY(AcceptedServer(ServerAddressText(store)).has_value());
-    QVERIFY(ReleaseKey(store).has_value());
-    QCOMPARE(store.ReadText(kKeyValue), std::string(kDefaultKey));
-    store.WriteText(kKeyValue, "not a key");
-    QVERIFY(!ReleaseKey(store).has_value());
+    // The release key is built in, and is the one published beside the
+    // signing tool.
+    QCOMPARE(BuiltInReleaseKeys().size(), std::size_t(1));
+    QFile published(KAP_RELEASE_PUBLIC_KEY);
+    QVERIFY(published.open(QIODevice::ReadOnly));
+    const auto key = ParsePublicKey(published.readAll().toStdString());
+    QVERIFY(key.has_value());
+    QVERIFY(key->key == BuiltInReleaseKeys()[0].key && key->id == BuiltInReleaseKeys()[0].id);
   }
 
   // Closing the game while a download hangs does not wait for the server.
