@@ -43,6 +43,9 @@ void Engine::StartNewGame() {
   services_.pacing.StartTimer(TimerId::GameClock, 1000);
 
   state_.ActivePlayer = Store().ReadInt("Dice") != 0 ? 2 : 1;
+  journal_.Clear();
+  Note("Новая игра: " + display_.players[1].name + " против " + display_.players[2].name);
+  Note("Первым ходит " + display_.players[state_.ActivePlayer].name);
 
   Hooks().RefreshActionPanel();
   display_.intro_panel_visible = false;

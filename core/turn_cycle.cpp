@@ -2,6 +2,7 @@
 // and the game clock.
 #include "core/board.h"
 #include "core/engine.h"
+#include "core/journal.h"
 #include "core/sounds.h"
 
 namespace kap {
@@ -48,6 +49,7 @@ void Engine::GiveTurn(int player) {
   if (state_.Cash[player] < 0) {
     state_.DebtTurns[player] += 1;
     if (state_.DebtTurns[player] > 4) {
+      Note(player, "долг слишком долго: фирмы продаются за долги");
       state_.CurrentCell = state_.Position[player];
       ForcedSale(player);
       state_.Position[player] = state_.CurrentCell;
@@ -116,6 +118,7 @@ void Engine::StartFinalPhase() {
   state_.FinalMinutes = 59;
   state_.FinalSeconds = 60;
   state_.ShopLocked[1] = state_.ShopLocked[2] = 0;
+  Note("Все фирмы проданы: начался финал, 60 минут");
   Voice(sounds::kFinalPhaseVoice);
 }
 
