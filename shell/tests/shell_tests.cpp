@@ -14,6 +14,8 @@
 #include <map>
 
 #include "modules/common/module_skeleton.h"
+#include "persistence/settings.h"
+#include "shell/journal_view.h"
 #include "shell/program.h"
 #include "shell/region_from_picture.h"
 #include "shell/splash.h"
@@ -229,6 +231,80 @@ class BoardTest : public QObject {
     f.game->dice.QueueFace(DieId::Player2, 1);
     QTest::keyClick(&f.Window(), Qt::Key_1);
     QCOMPARE(f.GetGame().State().Position[2], 2);
+  }
+};
+
+// What a person needs to follow the game: the journal on the board and in a
+// window of its own, and images that look clickable only when they are.
+class FollowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void TheJournalShowsItsLastLinesAndTheWholeListOnAClickOrKey() {
+    WindowFixture f;
+    JournalStrip* strip = f.Window().Board()->JournalLines();
+    QVERIFY(!strip->isVisible());  // the intro covers the board
+    f.StartTwoPeople();
+    QVERIFY(strip->isVisible());
+    f.Throw(1, 3);
+    // The strip lies on the player panel, between the dice.
+    const QRect place = layout::kJournalLines.translated(layout::kPlayerPanel.topLeft());
+    QCOMPARE(strip->geometry(), place);
+    QTest::mouseClick(strip, Qt::LeftButton);
+    JournalWindow* list = strip->ListWindow();
+    QVERIFY(list != nullptr && list->isVisible());
+    QCOMPARE(list->Text(), QStringLiteral("Новая игра: Анна против Борис\n"
+                                          "Первым ходит Анна\n"
+                                          "Анна: выпало 3, фишка на «Ritter Sport»"));
+    // An open list follows the game.
+    f.Throw(2, 1);
+    QVERIFY(list->Text().endsWith(QStringLiteral("\nБорис: выпало 1, фишка на «SNICKERS»")));
+    // Closed, the key opens it again, in either layout.
+    list->close();
+    f.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Window()));
+    QTest::keyClick(&f.Window(), Qt::Key_J, Qt::ControlModifier);
+    QVERIFY(list->isVisible());
+    QCOMPARE(MatchKey(0x041E, Qt::ControlModifier, 0).command, Command::Journal);
+  }
+  void AnOfferedImageWaitsGreyUntilThePanelIsEnabled() {
+    WindowFixture f;
+    {
+      GameStore settings;
+      settings.OpenGameStore(false);
+      settings.OpenKey(kUserToolsKey, true);
+      settings.WriteInt("CompLevel", 1);
+    }
+    f.game->modules->QueueAnswer(ModuleId::NewGameBox,
+                                 {{"Computer", 1}, {"Mon1", std::string("Анна")}, {"Dice", 0}});
+    f.Window().RunCommand(Command::Start);
+    f.game->dice.QueueFace(DieId::Player2, 2);
+    f.Throw(1, 1);  // the computer's whole turn runs inside this click
+    const DisplayModel& m = f.GetGame().Display();
+    QCOMPARE(f.GetGame().State().ActivePlayer, 1);
+    QVERIFY(!m.player_panel_enabled);  // until the next clock tick
+    ActionImage* roll = f.Window().Board()->Image(1, Action::Throw);
+    QVERIFY(m.players[1].actions[static_cast<int>(Action::Throw)].enabled);
+    // In that second the offered image is drawn waiting, and a click on it
+    // does nothing at all.
+    QCOMPARE(roll->PictureFile(), QStringLiteral("imgs/roll_dis.png"));
+    QVERIFY(!roll->isEnabled());
+    const QImage waiting = roll->grab().toImage();
+    QCOMPARE(Pixel(waiting, waiting.width() / 2, waiting.height() / 2), kGreyImage);
+    const GameState before = f.GetGame().State();
+    f.game->dice.QueueFace(DieId::Player1, 1);
+    QTest::mouseClick(roll, Qt::LeftButton);
+    f.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Window()));
+    QTest::keyClick(&f.Window(), Qt::Key_Space);
+    QVERIFY(f.GetGame().State() == before);
+    // The tick enables the panel: green again, and the click plays.
+    f.game->clock.PumpingDelay(1000);
+    f.Window().Refresh();
+    QVERIFY(m.player_panel_enabled);
+    QCOMPARE(roll->PictureFile(), QStringLiteral("imgs/roll_green.png"));
+    QVERIFY(roll->isEnabled());
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QCOMPARE(f.GetGame().State().Position[1], 3);
   }
 };
 
@@ -477,6 +553,7 @@ int main(int argc, char** argv) {
       {"StartTest", [] { return new StartTest; }},
       {"ScreenshotTest", [] { return new ScreenshotTest; }},
       {"ScaleTest", [] { return new ScaleTest; }},
+      {"FollowTest", [] { return new FollowTest; }},
       {"IntroTest", [] { return new IntroTest; }},
   };
   const QStringList args = QCoreApplication::arguments();

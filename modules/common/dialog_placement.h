@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace kap::modules {
+
+// Where a dialog of `size` goes: centred on `owner` (the main window), moved
+// inside `available` (the screen's free area) so that it can be seen whole;
+// when it is larger than that area its top-left corner stays on screen.
+QRect DialogPlace(QSize size, const QRect& owner, const QRect& available);
+
+// Moves `dialog` there, for its owner's screen (or the primary screen when
+// it has no owner).
+void PlaceDialog(QWidget& dialog, const QWidget* owner);
+
+}  // namespace kap::modules
