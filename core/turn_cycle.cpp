@@ -61,7 +61,8 @@ void Engine::GiveTurn(int player) {
   } else {
     state_.DebtTurns[player] = 0;
   }
-  display_.players[1].die.visible = display_.players[2].die.visible = false;
+  // The dice keep their last faces until their next throw, so a person can
+  // see what was thrown, also by the computer.
   Hooks().RefreshActionPanel();
   if (player == 2 && state_.VsComputer == 1) Hooks().ComputerTurn();
 }

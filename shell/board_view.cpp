@@ -321,6 +321,13 @@ void BoardView::DrawCells(QPainter& p) {
       DrawSpecial(p, cell, at);
     }
   }
+  if (IsValidCell(model_->acting_cell)) {
+    // The computer's next action is on this cell.
+    p.setPen(QPen(QColor(255, 190, 0), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(FrameCorner(model_->acting_cell), QSize(kFrameSize, kFrameSize))
+                   .adjusted(1, 1, -1, -1));
+  }
 }
 
 void BoardView::DrawFirm(QPainter& p, int cell, const QPoint& at) {
