@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,6 +32,7 @@ JournalWindow::JournalWindow(QWidget* parent) : QDialog(parent) {
   text_->setAccessibleName(QStringLiteral("Ход игры"));
   auto* column = new QVBoxLayout(this);
   column->addWidget(text_);
+  text_->setMinimumSize(120, 60);
   resize(520, 420);
 }
 
@@ -76,6 +78,11 @@ void JournalStrip::ShowWholeList() {
   if (list_ == nullptr) list_ = new JournalWindow(window());
   list_->Sync(*journal_);
   if (!list_->isVisible()) {
+    if (const QScreen* screen = window()->screen()) {
+      // A small or highly scaled screen gets a smaller list, with room for
+      // the window frame.
+      list_->resize(list_->size().boundedTo(screen->availableGeometry().size() - QSize(8, 40)));
+    }
     kap::modules::PlaceDialog(*list_, window());
     list_->show();
   }

@@ -54,7 +54,9 @@ MainWindow::MainWindow(Game& game, Pacing& pacing, const Pictures& pictures,
 
   Connect();
   qApp->installEventFilter(this);
-  setMinimumSize(layout::kClient);
+  // The board is drawn scaled: a small or highly scaled screen gets a smaller
+  // window rather than one that does not fit.
+  setMinimumSize(layout::kClient / 4);
   resize(layout::kClient);
   Refresh();
 }

@@ -7,12 +7,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <functional>
 #include <map>
 
+#include "modules/common/dialog_placement.h"
 #include "modules/common/module_skeleton.h"
 #include "persistence/settings.h"
 #include "shell/journal_view.h"
@@ -308,6 +310,96 @@ class FollowTest : public QObject {
   }
 };
 
+// The window and its dialogs on the screen the test runs on (CTest runs this
+// class on 1024 x 768 and 1920 x 1080 screens at pixel ratios 1 and 2).
+class FitTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void TheWindowAndItsDialogsFitTheScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen != nullptr);
+    const QRect free = screen->availableGeometry();
+    const double ratio = screen->devicePixelRatio();
+    const QSize device = (QSizeF(screen->geometry().size()) * ratio).toSize();
+    for (const bool take_over : {false, true}) {
+      kap::testing::TempDir dir;
+      std::filesystem::create_directories("saves");
+      for (const char* name : {"records.rec", "showuser.mem"}) {
+        std::filesystem::copy_file(std::filesystem::path(KAP_SHIPPED_SAVES_DIR) / name,
+                                   std::filesystem::path("saves") / name);
+      }
+      {
+        GameStore settings;
+        settings.OpenGameStore(true);
+        settings.OpenKey(kUserToolsKey, true);
+        settings.WriteFlag("Screen", !take_over);  // false: the game takes the screen over
+      }
+      WriteStandInPictures(Pictures::WindowFiles());
+      kap::testing::ScriptedModules modules(kStoreFileName);
+      auto desktop = std::make_unique<kap::testing::FakeDisplayMode>(
+          ScreenSize{device.width(), device.height()});
+      kap::testing::FakeDisplayMode* mode = desktop.get();
+      Program program(modules, {}, std::move(desktop));
+      WindowServices services;
+      services.exit_process = [](int) {};
+      QVERIFY(program.CreateMainWindow(services));
+      MainWindow* window = program.Window();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      const QString where = QStringLiteral("screen %1x%2 at ratio %3, take-over %4")
+                                .arg(device.width())
+                                .arg(device.height())
+                                .arg(ratio)
+                                .arg(take_over);
+      // The switch to 1024 x 768 is made only where the window fits in it.
+      const bool switched = !mode->applied.empty() && mode->applied.back() == ScreenSize{1024, 768};
+      const bool may_switch =
+          take_over && ratio <= 1 && device.width() != 1024 && device.height() != 768;
+      QVERIFY2(switched == may_switch, qPrintable(where));
+      QVERIFY2(free.contains(window->frameGeometry()), qPrintable(where));
+      // The drawn client area keeps its proportions, scaled down where needed.
+      const QRect client = window->ClientRect();
+      QVERIFY2(std::abs(client.width() * 707.0 / 1015.0 - client.height()) <= 1.5,
+               qPrintable(where));
+      if (!take_over && free.width() >= 1015 && free.height() >= 707) {
+        QCOMPARE(client.size(), layout::kClient);
+      }
+
+      // Dialogs: the modules' sizes, placed as the module skeleton places
+      // them, and the journal's list; centred on the window and whole on the
+      // screen wherever the screen has room for them.
+      const QSize module_sizes[] = {{440, 380}, {429, 501}, {863, 503}, {640, 470},
+                                    {600, 440}, {540, 420}, {400, 230}};
+      for (const QSize& size : module_sizes) {
+        QDialog dialog(window);
+        dialog.setFixedSize(size);
+        kap::modules::PlaceDialog(dialog, window);
+        const QRect place(dialog.pos(), size);
+        const QString what =
+            where + QStringLiteral(", dialog %1x%2").arg(size.width()).arg(size.height());
+        if (size.width() <= free.width() && size.height() <= free.height()) {
+          QVERIFY2(free.contains(place), qPrintable(what));
+          const QPoint off = place.center() - window->frameGeometry().center();
+          QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1, qPrintable(what));
+        } else {
+          // Larger than the screen: its title bar and left edge stay on it.
+          QVERIFY2(free.contains(place.topLeft()), qPrintable(what));
+        }
+      }
+      modules.QueueAnswer(ModuleId::NewGameBox, {{"Computer", 0},
+                                                 {"Mon1", std::string("Анна")},
+                                                 {"Mon2", std::string("Борис")},
+                                                 {"Dice", 0}});
+      program.GetGame().ClickStart();
+      window->Refresh();
+      window->Board()->JournalLines()->ShowWholeList();
+      JournalWindow* list = window->Board()->JournalLines()->ListWindow();
+      QVERIFY(list != nullptr);
+      QVERIFY2(free.contains(list->frameGeometry()), qPrintable(where));
+      list->close();
+    }
+  }
+};
+
 class ScaleTest : public QObject {
   Q_OBJECT
  private slots:
@@ -554,6 +646,7 @@ int main(int argc, char** argv) {
       {"ScreenshotTest", [] { return new ScreenshotTest; }},
       {"ScaleTest", [] { return new ScaleTest; }},
       {"FollowTest", [] { return new FollowTest; }},
+      {"FitTest", [] { return new FitTest; }},
       {"IntroTest", [] { return new IntroTest; }},
   };
   const QStringList args = QCoreApplication::arguments();
