@@ -625,6 +625,10 @@ class ScreenshotTest : public QObject {
     QTest::mouseClick(f.Window().Board()->Image(2, Action::Buy), Qt::LeftButton);
     f.Throw(1, 4);
     QVERIFY(f.Window().grab().save(folder + QStringLiteral("/game.png")));
+    JournalStrip* strip = f.Window().Board()->JournalLines();
+    strip->ShowWholeList();
+    QVERIFY(strip->ListWindow()->grab().save(folder + QStringLiteral("/journal.png")));
+    strip->ListWindow()->close();
     f.Window().Bar()->AnimationSwitch()->click();
     f.Window().setFixedSize(1500, 900);
     QVERIFY(f.Window().grab().save(folder + QStringLiteral("/large.png")));
