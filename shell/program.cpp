@@ -66,6 +66,14 @@ bool Program::CreateMainWindow(WindowServices services) {
   game_->StartUp(settings);
   window_->Refresh();
   if (settings.TakeOverWindow) {
+    // Full screen is a request a window manager may not serve (or serve
+    // late): a window larger than its screen is made to fit it first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect whole = screen->geometry();
+      if (window_->width() > whole.width() || window_->height() > whole.height()) {
+        window_->setGeometry(whole);
+      }
+    }
     window_->showFullScreen();
   } else {
     FitOnScreen(*window_, layout::kClient);
