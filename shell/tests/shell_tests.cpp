@@ -590,7 +590,8 @@ class StartTest : public QObject {
     QVERIFY(program.CreateMainWindow(services));
     MainWindow* window = program.Window();
     QCOMPARE(window->windowTitle(), QStringLiteral("Kapitalia NEW ver. 2.0"));
-    QCOMPARE(window->size(), QSize(1015, 707));
+    // Fresh settings take the screen over: the window fills it, whatever its size.
+    QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->geometry());
     QVERIFY(program.GetGame().Display().intro_panel_visible);
     QCOMPARE(kap::modules::FindOwner(kMainWindowId), window);
     // The start zone of the intro opens the new-game dialog.
