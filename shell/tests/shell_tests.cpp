@@ -597,7 +597,8 @@ class StartTest : public QObject {
     // The start zone of the intro opens the new-game dialog.
     modules.QueueAnswer(ModuleId::NewGameBox,
                         {{"Computer", 1}, {"Mon1", std::string("Анна")}, {"Dice", 0}});
-    const QPoint zone = layout::kIntroZones[0].center();
+    const QPoint zone =
+        window->Board()->ToWidget(QRectF(layout::kIntroZones[0])).center().toPoint();
     QTest::mouseClick(window->Board(), Qt::LeftButton, {}, zone);
     QVERIFY(!program.GetGame().Display().intro_panel_visible);
     QCOMPARE(modules.calls.size(), std::size_t{1});
