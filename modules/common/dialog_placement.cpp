@@ -1,9 +1,11 @@
 #include "modules/common/dialog_placement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+
+#include "modules/common/module_skeleton.h"
 
 namespace kap::modules {
 
@@ -20,15 +22,26 @@ QRect DialogPlace(QSize size, const QRect& owner, const QRect& available) {
   return place;
 }
 
+namespace {
+
+const QWidget* MarkedMainWindow() {
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->property(kOwnerIdProperty).isValid() && w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void PlaceDialog(QWidget& dialog, const QWidget* owner) {
-  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  if (owner == nullptr || !owner->isVisible()) owner = MarkedMainWindow();
+  if (owner == nullptr) return;
+  const QScreen* screen = owner->screen();
   if (screen == nullptr) return;
-  const QRect owner_frame =
-      owner != nullptr && owner->isVisible() ? owner->frameGeometry() : QRect();
   // The frame is a little larger than the client area the size gives.
   const QSize frame_extra = dialog.frameGeometry().size() - dialog.geometry().size();
   const QSize size = dialog.size() + (dialog.isVisible() ? frame_extra : QSize());
-  dialog.move(DialogPlace(size, owner_frame, screen->availableGeometry()).topLeft());
+  dialog.move(DialogPlace(size, owner->frameGeometry(), screen->availableGeometry()).topLeft());
 }
 
 }  // namespace kap::modules

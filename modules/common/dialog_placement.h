@@ -11,8 +11,9 @@ namespace kap::modules {
 // when it is larger than that area its top-left corner stays on screen.
 QRect DialogPlace(QSize size, const QRect& owner, const QRect& available);
 
-// Moves `dialog` there, for its owner's screen (or the primary screen when
-// it has no owner).
+// Moves `dialog` there, over `owner`; a dialog called without an owner is
+// placed over the game's main window all the same (the window marked with
+// an owner id). Without any such window the dialog keeps its own place.
 void PlaceDialog(QWidget& dialog, const QWidget* owner);
 
 }  // namespace kap::modules
