@@ -54,8 +54,9 @@ void ComputerOpponent::ComputerTurn() {
 
   if (state_.CompLevel == 3 && state_.Capital[2] < state_.Capital[1] && state_.Cash[2] > 100000 &&
       state_.FinalMinutes == 0 && state_.FinalPhase == 1) {
-    PauseBeforeAction();
-    actions_.RxSpeedButton22Click();  // ten more minutes; the turn goes on
+    // No pause here: the countdown is in its last minute and must not run
+    // out while the computer holds still. The turn goes on with its pauses.
+    actions_.RxSpeedButton22Click();  // ten more minutes
   }
 
   if (state_.Cash[2] < 75000 && state_.CompLevel == 3 && state_.LoanActive[2] == 0 &&
