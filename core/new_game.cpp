@@ -117,7 +117,11 @@ void Engine::ResetGame() {
   state_.ComputerLoanStage = state_.WatchedLoanAmount = state_.LoanWatchPending = 0;
   state_.StepDelay = display_.speed_slider;
 
-  for (int p = 1; p <= 2; ++p) display_.players[p].cell_name = std::string(CellPanelName(1));
+  for (int p = 1; p <= 2; ++p) {
+    display_.players[p].cell_name = std::string(CellPanelName(1));
+    display_.players[p].die.visible = false;  // no throw yet in this game
+  }
+  display_.acting_cell = 0;
   ShowFigures();
   display_.buttons.finish = false;
   display_.clock_label.visible = false;
