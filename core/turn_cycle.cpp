@@ -22,6 +22,7 @@ void Engine::EndTurn(int player, TurnEnd how) {
   if (player == 1) {
     if (state_.Position[2] == police && state_.PoliceHold[2] > 0 && state_.Position[1] != police) {
       SetPoliceHold(2, state_.PoliceHold[2] - 1);
+      Note(2, "пропускает ход: задержан полицией");
       GiveTurn(1);
     } else {
       GiveTurn(2);
@@ -34,6 +35,7 @@ void Engine::EndTurn(int player, TurnEnd how) {
   }
   if (state_.Position[1] == police && state_.PoliceHold[1] > 0 && state_.Position[2] != police) {
     SetPoliceHold(1, state_.PoliceHold[1] - 1);
+    Note(1, "пропускает ход: задержан полицией");
     GiveTurn(2);
     return;
   }
