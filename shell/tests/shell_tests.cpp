@@ -631,6 +631,13 @@ class ScreenshotTest : public QObject {
     strip->ShowWholeList();
     QVERIFY(strip->ListWindow()->grab().save(folder + QStringLiteral("/journal.png")));
     strip->ListWindow()->close();
+    // The mark the computer's cell carries while it holds still before acting.
+    DisplayModel& shown = GameDriver(f.GetGame()).GetEngine().Display();
+    shown.acting_cell = 3;
+    f.Window().Refresh();
+    QVERIFY(f.Window().grab().save(folder + QStringLiteral("/computer_acting.png")));
+    shown.acting_cell = 0;
+    f.Window().Refresh();
     f.Window().Bar()->AnimationSwitch()->click();
     f.Window().setFixedSize(1500, 900);
     QVERIFY(f.Window().grab().save(folder + QStringLiteral("/large.png")));
