@@ -1,6 +1,7 @@
 // Buying the firm under the token, building a branch on it, opening shops.
 #include "actions/player_actions.h"
 #include "core/board.h"
+#include "core/journal.h"
 #include "core/sounds.h"
 
 namespace kap {
@@ -26,6 +27,7 @@ void PlayerActions::Buy(int player) {
   CheckMonopolies(state_);
   PaintCellFrame(display_, cell, state_.PaintColour);
   SetChargeLabel(display_, cell, price / 4);
+  engine_.Note(player, "покупает " + JournalCell(cell) + " за " + JournalAmount(price));
   engine_.EndTurn(player, TurnEnd::Buy);
   // Only after the hand-over has returned (the computer's whole turn runs
   // inside it).
@@ -50,6 +52,7 @@ void PlayerActions::BuildBranch(int player) {
   const Money cost = static_cast<Money>(DivRoundHalfEven(price, 2));
   engine_.AddMoney(player, -std::int64_t{cost}, -std::int64_t{cost});
   state_.CellState[cell] = StateFor(player, 2);
+  engine_.Note(player, "строит филиал на " + JournalCell(cell) + " за " + JournalAmount(cost));
   engine_.EndTurn(player, TurnEnd::Branch);
 }
 
@@ -78,6 +81,9 @@ void PlayerActions::OpenShop(int player) {
     engine_.Effect(sounds::kBought);
     engine_.AddMoney(player, -cost, cost);
     state_.ShopCount[cell] = state_.NewShopCount;
+    engine_.Note(player, "открывает магазин на " + JournalCell(cell) + " за " +
+                             JournalAmount(cost) +
+                             " (магазинов: " + std::to_string(state_.NewShopCount) + ")");
     engine_.EndTurn(player, TurnEnd::Shop);
   } else {
     engine_.Effect(sounds::kRefused);

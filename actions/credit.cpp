@@ -3,6 +3,7 @@
 #include <string>
 #include "actions/player_actions.h"
 
+#include "core/journal.h"
 #include "core/sounds.h"
 
 namespace kap {
@@ -37,6 +38,7 @@ void PlayerActions::TakeLoan(int player) {
   engine_.CallModule(ModuleId::LoanDesk, engine_.MainWindow());
 
   if (store.ReadFlag("Otkaz")) {
+    engine_.Note(player, "кредит не выдан");
     store.WriteFlag(refused_mark, true);
   } else {
     store.WriteFlag(refused_mark, false);
@@ -49,6 +51,8 @@ void PlayerActions::TakeLoan(int player) {
     state_.LoanDebt[player] = WrapMoney(
         DivRoundHalfEven(std::int64_t{state_.LoanAmount[player]} * state_.LoanRate[player], 100));
     engine_.AddMoney(player, state_.LoanAmount[player], state_.LoanAmount[player]);
+    engine_.Note(player, "берёт кредит " + JournalAmount(state_.LoanAmount[player]) + " под " +
+                             std::to_string(state_.LoanRate[player]) + "%");
     RefreshActionPanel();
     if (player == 1 && state_.Cash[1] - std::int64_t{state_.LoanAmount[1]} > 0 &&
         state_.Cash[1] > 150000 && state_.CompLevel == 2) {
@@ -106,6 +110,7 @@ void PlayerActions::Repay(int player) {
     engine_.SetActionImage(player, Action::Repay, false);
     engine_.SetActionImage(player, Action::TakeLoan, true);
     engine_.AddMoney(player, -std::int64_t{state_.EventAmount}, -std::int64_t{state_.EventAmount});
+    engine_.Note(player, "погашает кредит: " + JournalAmount(state_.EventAmount));
     state_.EventAmount = 0;
     state_.LoanRepaid[player] = 0;
     if (player == 2) {
@@ -122,6 +127,7 @@ void PlayerActions::Repay(int player) {
   } else {
     engine_.AddMoney(player, -std::int64_t{state_.LoanRepayment},
                      -std::int64_t{state_.LoanRepayment});
+    engine_.Note(player, "возвращает часть кредита: " + JournalAmount(state_.LoanRepayment));
     state_.LoanRepayment = 0;
   }
   if (player == 2 && state_.VsComputer == 1) engine_.ComputerThrows();

@@ -1,6 +1,7 @@
 // The firm exchange offered in the final phase of a game against the computer.
 #include "actions/player_actions.h"
 #include "core/board.h"
+#include "core/journal.h"
 
 namespace kap {
 
@@ -48,6 +49,7 @@ void PlayerActions::OfferFirmExchange() {
     PaintCellFrame(display_, gift.cell, state_.PaintColour);
     SetChargeLabel(display_, gift.cell, NominalPrice(gift.cell) / 4);
   }
+  engine_.Note(1, "обмен фирмами: отдаёт " + JournalCell(c1) + ", получает " + JournalCell(c2));
 }
 
 }  // namespace kap

@@ -1,6 +1,7 @@
 // Selling the firm under the token, or its whole group once it is a monopoly.
 #include "actions/player_actions.h"
 #include "core/board.h"
+#include "core/journal.h"
 #include "core/sounds.h"
 
 namespace kap {
@@ -27,6 +28,7 @@ void PlayerActions::SellFirm(int player) {
   state_.GroupMonopoly[GroupOfCell(cell)] = 0;
   PaintCellFrame(display_, cell, state_.PaintColour);
   SetChargeLabel(display_, cell, price);
+  engine_.Note(player, "продаёт " + JournalCell(cell) + " за " + JournalAmount(price));
   if (state_.AutoSale == 1) return;
   state_.BuyLocked[player] = 1;
   engine_.EndTurn(player, TurnEnd::SellFirm);
@@ -41,8 +43,11 @@ void PlayerActions::SellMonopoly(int player) {
     engine_.Effect(sounds::kRefused);
     return;
   }
+  const auto cells = GroupCells(GroupOfCell(state_.CurrentCell));
   const Money proceeds = LiquidateGroup();
   engine_.AddMoney(player, proceeds, -std::int64_t{proceeds});
+  engine_.Note(player, "продаёт монополию " + JournalCell(cells[0]) + ", " + JournalCell(cells[1]) +
+                           ", " + JournalCell(cells[2]) + " за " + JournalAmount(proceeds));
   state_.BuyLocked[player] = 1;
   if (state_.AutoSale != 1) engine_.EndTurn(player, TurnEnd::SellMonopoly);
 }

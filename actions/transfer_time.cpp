@@ -1,5 +1,6 @@
 // Handing money to the opponent and buying time in the final phase.
 #include "actions/player_actions.h"
+#include "core/journal.h"
 #include "core/sounds.h"
 
 namespace kap {
@@ -24,6 +25,7 @@ void PlayerActions::Transfer(int player) {
   if (amount < 0) amount = 0;
   engine_.AddMoney(player, -std::int64_t{amount}, -std::int64_t{amount});
   engine_.AddMoney(Opponent(player), amount, amount);
+  if (amount > 0) engine_.Note(player, "переводит сопернику " + JournalAmount(amount));
 }
 
 void PlayerActions::BuyTime(int player) {
@@ -33,6 +35,7 @@ void PlayerActions::BuyTime(int player) {
   display_.final_bar.maximum += 600;
   state_.FinalMinutes += 10;
   engine_.AddMoney(player, -100000, -100000);
+  engine_.Note(player, "покупает 10 минут финала за " + JournalAmount(100000));
   if (state_.Cash[player] <= 99999) engine_.SetActionImage(player, Action::BuyTime, false);
 }
 

@@ -18,6 +18,10 @@ class ComputerOpponent {
   // Step 7 reads the debt from player 2's loan display; with no loan it
   // shows "нет" and the plan has nothing left to repay.
   bool LastRepaymentDue();
+  // Holds still before an action, the computer's cell marked, so that a
+  // person sees each of its actions happen; the token-speed slider sets how
+  // long (a few token steps).
+  void PauseBeforeAction();
 
   Engine& engine_;
   PlayerActions& actions_;

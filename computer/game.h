@@ -54,6 +54,7 @@ class Game {
   const GameState& State() const { return engine_.State(); }
   const DisplayModel& Display() const { return engine_.Display(); }
   const Settings& CurrentSettings() const { return engine_.CurrentSettings(); }
+  const Journal& GameJournal() const { return engine_.GameJournal(); }
   // A handler is running (the window is inside one of its waits).
   bool Busy() const { return engine_.Busy(); }
 

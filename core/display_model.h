@@ -141,6 +141,9 @@ struct DisplayModel {
   bool board_animation = false;  // RxSwitch4
   bool board_animating = false;  // the animated pictures run
   bool music = false;            // RxSwitch1
+  // The cell the computer is about to act on, marked so that a person sees
+  // it; 0 when none.
+  int acting_cell = 0;
   bool operator==(const DisplayModel&) const = default;
 };
 

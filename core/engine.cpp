@@ -166,6 +166,18 @@ void Engine::AddMoney(int player, std::int64_t cash, std::int64_t capital) {
   state_.Capital[player] = WrapMoney(state_.Capital[player] + capital);
 }
 
+void Engine::Note(int player, std::string_view what) {
+  const std::string& name = display_.players[player].name;
+  std::string line = name.empty() ? "Игрок " + std::to_string(player) : name;
+  line += ": ";
+  line += what;
+  journal_.Add(std::move(line));
+}
+
+void Engine::ShowStandingCell(int player) {
+  display_.players[player].cell_name = std::string(CellPanelName(state_.Position[player]));
+}
+
 void Engine::ShowFigures() {
   for (int p = 1; p <= 2; ++p) {
     std::int64_t& cash = shown_figures_[2 * (p - 1)];

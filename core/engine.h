@@ -15,6 +15,7 @@
 #include "core/display_model.h"
 #include "core/engine_services.h"
 #include "core/game_state.h"
+#include "core/journal.h"
 #include "persistence/settings.h"
 
 namespace kap {
@@ -152,6 +153,14 @@ class Engine : public TimerSink {
   void SetSpeedSlider(int value);
   std::string GameClockText() const;
 
+  // The game's events in words, for a person to follow.
+  const Journal& GameJournal() const { return journal_; }
+  // A line about a player ("Имя: what"), or about the game.
+  void Note(int player, std::string_view what);
+  void Note(std::string line) { journal_.Add(std::move(line)); }
+  // The player's panel names the cell the token stands on now.
+  void ShowStandingCell(int player);
+
  private:
   void RollDieStep(DieId die);
   void StartRolling(DieId die);
@@ -170,6 +179,7 @@ class Engine : public TimerSink {
   GameState state_;
   DisplayModel display_;
   Settings settings_;
+  Journal journal_;
   std::int64_t moves_made_ = 0;
   bool game_info_published_ = false;  // switched on by the first reset
   // The game generation each running entry started on, innermost last.

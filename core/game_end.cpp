@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/engine.h"
+#include "core/journal.h"
 #include "core/records.h"
 #include "core/sounds.h"
 #include "persistence/scrambler.h"
@@ -30,7 +31,11 @@ void Engine::FinalCountdownTick() {
   int winner = 0;
   if (state_.Capital[2] < state_.Capital[1]) winner = 1;
   if (state_.Capital[1] < state_.Capital[2]) winner = 2;
-  if (winner == 0) return;  // equal capitals: the game goes on
+  Note("Время финала вышло");
+  if (winner == 0) {
+    Note("Капиталы равны: игра продолжается");
+    return;  // equal capitals: the game goes on
+  }
   state_.WinnerName = display_.players[winner].name;
   state_.Cash[winner] = 0;
   state_.WinnerCapital = std::to_string(state_.Capital[winner]);
@@ -40,6 +45,7 @@ void Engine::FinalCountdownTick() {
 
 void Engine::Bankruptcy(int loser) {
   const int winner = Opponent(loser);
+  Note(loser, "банкрот");
   Voice(loser == 1 ? sounds::kPlayer1LosesVoice : sounds::kPlayer2LosesVoice);
   state_.WinnerName = display_.players[winner].name;
   FinalCount();
@@ -60,6 +66,7 @@ void Engine::FinalCount() {
       state_.LoanAmount[p] = WrapMoney(std::int64_t{state_.LoanAmount[p]} - 1000);
       Wait(1);
     }
+    Note(p, "итоговый расчёт: кредит погашен, " + JournalChange(-1000 * steps));
     state_.LoanActive[p] = 0;
   }
   display_.final_count_panel.second_picture = true;
@@ -98,6 +105,7 @@ void Engine::DeclareWinner() {
         BoxIcon::Warning);
   }
 
+  Note("Победитель: " + state_.WinnerName + ", капитал " + state_.WinnerCapital);
   display_.winner_panel.animating = true;
   services_.pacing.StopTimer(TimerId::GameClock);
   display_.player_panel_enabled = true;
@@ -122,6 +130,7 @@ void Engine::EndGameByUser() {
   display_.countdown_label.visible = false;
   display_.final_bar.visible = false;
   Effect(sounds::kBackToIntro);
+  Note("Игра завершена");
   display_.players[1].owed = display_.players[2].owed = "нет";
   ResetGame();
 }

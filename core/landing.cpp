@@ -1,6 +1,7 @@
 // What the cell a token stops on does.
 #include "core/board.h"
 #include "core/engine.h"
+#include "core/journal.h"
 #include "core/sounds.h"
 
 namespace kap {
@@ -20,6 +21,8 @@ void Engine::ResolveLanding(int player) {
     const Money rent = RentOf(cell, state_.CellState[cell], state_.ShopCount[cell]);
     AddMoney(player, -std::int64_t{rent}, -std::int64_t{rent});
     AddMoney(opponent, rent, rent);
+    Note(player, "платит за " + JournalCell(cell) + " " + JournalAmount(rent) + " игроку " +
+                     display_.players[opponent].name);
   }
 
   struct Bank {
@@ -30,12 +33,14 @@ void Engine::ResolveLanding(int player) {
     if (state_.Position[player] == bank.cell) {
       AddMoney(player, bank.bonus, bank.bonus);
       Effect(sounds::kBonus);
+      Note(player, "банк " + JournalChange(bank.bonus));
     }
   }
 
   if (state_.Position[player] == kStartCell) {
     AddMoney(player, 25000, 25000);
     Effect(sounds::kBonus);
+    Note(player, "остановка на СТАРТе " + JournalChange(25000));
   }
 
   const Int here = state_.Position[player];
@@ -49,6 +54,9 @@ void Engine::ResolveLanding(int player) {
       store.WriteInt("Stavka", 0);
       const std::int64_t net = std::int64_t{win} - state_.CasinoStake;
       AddMoney(player, net, net);
+      Note(player, net > 0   ? "казино: выигрыш " + JournalAmount(net)
+                   : net < 0 ? "казино: проигрыш " + JournalAmount(-net)
+                             : "казино: при своих");
     }
     state_.EventAmount = 0;
   }
@@ -57,6 +65,7 @@ void Engine::ResolveLanding(int player) {
     Effect(sounds::kSurprise);
     DrawSurprise(player);
     AddMoney(player, state_.EventAmount, state_.EventAmount);
+    Note(player, "сюрприз " + JournalChange(state_.EventAmount));
     state_.EventAmount = 0;
   }
 
@@ -73,6 +82,8 @@ void Engine::ResolveLanding(int player) {
       store.WriteInt("Protection", 0);
     }
     AddMoney(player, -std::int64_t{state_.EventAmount}, -std::int64_t{state_.EventAmount});
+    Note(player, state_.EventAmount == 0 ? std::string("мафия: охрана защитила")
+                                         : "мафия: откуп " + JournalAmount(state_.EventAmount));
     state_.EventAmount = 0;
   }
 
@@ -84,11 +95,14 @@ void Engine::ResolveLanding(int player) {
     state_.EventAmount = store.ReadInt(taken);
     store.WriteInt(taken, 0);
     AddMoney(player, state_.EventAmount, state_.EventAmount);
+    Note(player, state_.EventAmount == 0 ? std::string("сейф: без изменений")
+                                         : "сейф " + JournalChange(state_.EventAmount));
     state_.EventAmount = 0;
   }
 
   if (state_.Position[player] == kPoliceCell) {
     SetPoliceHold(player, 2);
+    Note(player, "задержан полицией");
     if (player == 2) Wait(100);
   }
 
@@ -111,7 +125,9 @@ void Engine::LotteryEvent(int player) {
     Wait(1000);
     const int a = display_.lottery.face1;
     const int b = display_.lottery.face2;
+    const std::string faces = "лото: выпало " + std::to_string(a) + " и " + std::to_string(b);
     if (a == b) {
+      Note(player, faces + ", дубль " + JournalChange(150000));
       state_.PendingCash += 150000;
       state_.PendingCapital += 150000;
       display_.lottery.picture_shown = true;
@@ -134,13 +150,18 @@ void Engine::LotteryEvent(int player) {
         Wait(state_.StepDelay);
         if (state_.Position[player] == state_.LoanCell[player]) state_.SkipLoanLap[player] = 1;
       }
+      ShowStandingCell(player);
+      Note(player, faces + ", ход назад: " + std::to_string(a + b) + ", фишка на " +
+                       JournalCell(state_.Position[player]));
       return;
     }
     race = state_.Variant == 3;
+    Note(player, faces + (race ? "" : ", без выигрыша"));
   }
   if (!race || state_.Cash[player] < 1) return;
   CallModule(ModuleId::RaceTrack, kNoOwner);
   state_.PendingCash = state_.PendingCapital = Store().ReadInt("Win");
+  Note(player, "скачки " + JournalChange(state_.PendingCash));
 }
 
 }  // namespace kap

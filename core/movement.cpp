@@ -1,6 +1,7 @@
 // A throw of a player's own die and the token's walk round the board.
 #include "core/board.h"
 #include "core/engine.h"
+#include "core/journal.h"
 #include "core/sounds.h"
 
 namespace kap {
@@ -50,6 +51,8 @@ void Engine::MoveToken(int player) {
   StopDie(player);
   Wait(1300);
   const int steps = display_.players[player].die.face;
+  std::int64_t start_bonus = 0;
+  int laps_counted = 0;
   for (int i = 0; i < steps; ++i) {
     Effect(player == 1 ? sounds::kStep1 : sounds::kStep2);
     const Int next = state_.Position[player] + 1;
@@ -66,7 +69,10 @@ void Engine::MoveToken(int player) {
     if (state_.Position[player] == 43) state_.Position[player] = 1;
 
     if (state_.Position[player] == kStartCell) {
-      if (player == 2 || state_.FinalPhase == 0) AddMoney(player, 25000, 25000);
+      if (player == 2 || state_.FinalPhase == 0) {
+        AddMoney(player, 25000, 25000);
+        start_bonus += 25000;
+      }
     }
     if (player == 1 && state_.VsComputer == 1 && state_.CompLevel == 3 &&
         state_.Position[1] == kStartCell && state_.HumanPassedStart == 0) {
@@ -80,17 +86,24 @@ void Engine::MoveToken(int player) {
             DivRoundHalfEven(std::int64_t{state_.LoanDebt[player]} * 100 +
                                  std::int64_t{state_.LoanAmount[player]} * state_.LoanRate[player],
                              100));
+        ++laps_counted;
       } else {
         state_.SkipLoanLap[player] = 0;
       }
     }
     if (state_.Position[player] == kStartCell && state_.FinalPhase == 1) {
       AddMoney(player, 100000, 100000);
+      start_bonus += 100000;
     }
     Wait(state_.StepDelay);
   }
   state_.CurrentCell = state_.Position[player];
-  display_.players[player].cell_name = std::string(CellPanelName(state_.CurrentCell));
+  ShowStandingCell(player);
+  Note(player, "выпало " + std::to_string(steps) + ", фишка на " + JournalCell(state_.CurrentCell));
+  if (start_bonus != 0) Note(player, "проход через СТАРТ " + JournalChange(start_bonus));
+  if (laps_counted != 0) {
+    Note(player, "кредит: пройден круг, долг " + JournalAmount(state_.LoanDebt[player]));
+  }
   ResolveLanding(player);
 }
 

@@ -43,6 +43,9 @@ void Engine::StartNewGame() {
   services_.pacing.StartTimer(TimerId::GameClock, 1000);
 
   state_.ActivePlayer = Store().ReadInt("Dice") != 0 ? 2 : 1;
+  journal_.Clear();
+  Note("Новая игра: " + display_.players[1].name + " против " + display_.players[2].name);
+  Note("Первым ходит " + display_.players[state_.ActivePlayer].name);
 
   Hooks().RefreshActionPanel();
   display_.intro_panel_visible = false;
@@ -114,7 +117,11 @@ void Engine::ResetGame() {
   state_.ComputerLoanStage = state_.WatchedLoanAmount = state_.LoanWatchPending = 0;
   state_.StepDelay = display_.speed_slider;
 
-  for (int p = 1; p <= 2; ++p) display_.players[p].cell_name = std::string(CellPanelName(1));
+  for (int p = 1; p <= 2; ++p) {
+    display_.players[p].cell_name = std::string(CellPanelName(1));
+    display_.players[p].die.visible = false;  // no throw yet in this game
+  }
+  display_.acting_cell = 0;
   ShowFigures();
   display_.buttons.finish = false;
   display_.clock_label.visible = false;

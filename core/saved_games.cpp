@@ -118,6 +118,8 @@ void Engine::SpeedButton4Click() {
   CallModule(ModuleId::SlotPicker, main_window_);
   if (store.ReadText("LoadGame").empty()) return;  // the dialog was cancelled
   RestoreSavedGame();
+  journal_.Clear();
+  Note("Загружена игра «" + store.ReadText("LoadGame") + "»");
 
   store.WriteFlag("Computer", state_.VsComputer == 1);
   display_.buttons.remove = true;

@@ -5,6 +5,7 @@
 
 #include "core/board.h"
 #include "core/engine.h"
+#include "core/journal.h"
 
 namespace kap {
 
@@ -146,6 +147,7 @@ void Engine::DrawSurprise(int player) {
       amount = 30000 + 1000 * draws.Uniform(0, 70);
       message = kCourt + Amount(amount);
       AddMoney(Opponent(player), -std::int64_t{amount}, -std::int64_t{amount});
+      Note(Opponent(player), "по решению суда " + JournalChange(-std::int64_t{amount}));
     } else {
       message = kRace;
     }

@@ -2,6 +2,7 @@
 // and the game clock.
 #include "core/board.h"
 #include "core/engine.h"
+#include "core/journal.h"
 #include "core/sounds.h"
 
 namespace kap {
@@ -21,6 +22,7 @@ void Engine::EndTurn(int player, TurnEnd how) {
   if (player == 1) {
     if (state_.Position[2] == police && state_.PoliceHold[2] > 0 && state_.Position[1] != police) {
       SetPoliceHold(2, state_.PoliceHold[2] - 1);
+      Note(2, "пропускает ход: задержан полицией");
       GiveTurn(1);
     } else {
       GiveTurn(2);
@@ -33,6 +35,7 @@ void Engine::EndTurn(int player, TurnEnd how) {
   }
   if (state_.Position[1] == police && state_.PoliceHold[1] > 0 && state_.Position[2] != police) {
     SetPoliceHold(1, state_.PoliceHold[1] - 1);
+    Note(1, "пропускает ход: задержан полицией");
     GiveTurn(2);
     return;
   }
@@ -48,6 +51,7 @@ void Engine::GiveTurn(int player) {
   if (state_.Cash[player] < 0) {
     state_.DebtTurns[player] += 1;
     if (state_.DebtTurns[player] > 4) {
+      Note(player, "долг слишком долго: фирмы продаются за долги");
       state_.CurrentCell = state_.Position[player];
       ForcedSale(player);
       state_.Position[player] = state_.CurrentCell;
@@ -59,7 +63,8 @@ void Engine::GiveTurn(int player) {
   } else {
     state_.DebtTurns[player] = 0;
   }
-  display_.players[1].die.visible = display_.players[2].die.visible = false;
+  // The dice keep their last faces until their next throw, so a person can
+  // see what was thrown, also by the computer.
   Hooks().RefreshActionPanel();
   if (player == 2 && state_.VsComputer == 1) Hooks().ComputerTurn();
 }
@@ -116,6 +121,7 @@ void Engine::StartFinalPhase() {
   state_.FinalMinutes = 59;
   state_.FinalSeconds = 60;
   state_.ShopLocked[1] = state_.ShopLocked[2] = 0;
+  Note("Все фирмы проданы: начался финал, 60 минут");
   Voice(sounds::kFinalPhaseVoice);
 }
 

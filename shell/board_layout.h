@@ -50,6 +50,8 @@ inline constexpr std::array<QRect, 2> kDice{{{9, 410, 88, 86}, {765, 410, 88, 86
 inline constexpr QRect kDieFace{10, 10, 68, 66};  // inside the die's panel
 inline constexpr std::array<QRect, 2> kRatingBars{{{110, 470, 290, 16}, {462, 470, 290, 16}}};
 inline constexpr QRect kFinalCountPanel{181, 150, 500, 200};
+// The journal's last lines, between the two dice and above the rating bars.
+inline constexpr QRect kJournalLines{106, 410, 650, 56};
 
 // Where player p's (1, 2) image of an action sits inside the player panel.
 constexpr QRect ActionImagePlace(Action action, int player) {

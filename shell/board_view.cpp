@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/board.h"
+#include "shell/journal_view.h"
 #include "shell/keys.h"
 #include "shell/pictures.h"
 
@@ -149,6 +150,8 @@ BoardView::BoardView(const Pictures& pictures, QWidget* parent)
     update(ToWidget(QRectF(kScrollingLine.translated(kPlayerPanel.topLeft()))).toAlignedRect());
   });
   connect(&scroll_, &QVariantAnimation::finished, this, [this] { emit ScrollingLineStopped(); });
+  journal_strip_ = new JournalStrip(this);
+  journal_strip_->hide();
   PlaceImages();
 }
 
@@ -166,7 +169,13 @@ QRectF BoardView::ToWidget(const QRectF& board_rect) const {
   return {board_rect.x() * s, board_rect.y() * s, board_rect.width() * s, board_rect.height() * s};
 }
 
+void BoardView::SetJournal(const Journal* journal) {
+  journal_strip_->SetJournal(journal);
+}
+
 void BoardView::PlaceImages() {
+  journal_strip_->setGeometry(
+      ToWidget(QRectF(kJournalLines.translated(kPlayerPanel.topLeft()))).toAlignedRect());
   for (int player = 1; player <= 2; ++player) {
     for (const auto& spec : kActionImages) {
       Image(player, spec.action)
@@ -186,9 +195,13 @@ void BoardView::Sync() {
     for (const auto& spec : kActionImages) {
       const ImageView& view = m.players[player].actions[static_cast<int>(spec.action)];
       ActionImage* image = Image(player, spec.action);
-      const QString file = Text(view.file);
-      // The whole panel is disabled while the computer plays.
+      // The whole panel is disabled while the computer plays, and after its
+      // turn until the next clock tick: an offered image waits grey then, so
+      // what looks clickable always is.
       const bool enabled = view.enabled && m.player_panel_enabled;
+      const QString file = view.enabled && !enabled
+                               ? Text(ActionImageFile(spec.action, ImageForm::Grey, player))
+                               : Text(view.file);
       image->setEnabled(enabled);
       image->setAccessibleDescription(enabled ? QString() : QStringLiteral("недоступно"));
       image->SetPicture(pictures_.Get(file), file);
@@ -196,6 +209,8 @@ void BoardView::Sync() {
       image->setVisible(!m.intro_panel_visible && !m.winner_panel.visible);
     }
   }
+  journal_strip_->setVisible(!m.intro_panel_visible && !m.winner_panel.visible);
+  journal_strip_->Sync();
   SyncAnimations();
   SyncScrollingLine();
   if (!drawn_once_ || !(drawn_ == m)) {
@@ -305,6 +320,13 @@ void BoardView::DrawCells(QPainter& p) {
     } else {
       DrawSpecial(p, cell, at);
     }
+  }
+  if (IsValidCell(model_->acting_cell)) {
+    // The computer's next action is on this cell.
+    p.setPen(QPen(QColor(255, 190, 0), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(FrameCorner(model_->acting_cell), QSize(kFrameSize, kFrameSize))
+                   .adjusted(1, 1, -1, -1));
   }
 }
 

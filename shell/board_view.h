@@ -7,11 +7,13 @@
 #include <array>
 
 #include "core/display_model.h"
+#include "core/journal.h"
 #include "shell/board_layout.h"
 
 namespace kap::shell {
 
 class Pictures;
+class JournalStrip;
 
 // One of the twenty action images: a picture that is a button. Grey
 // pictures come with the image disabled, so a click on one does nothing.
@@ -48,6 +50,9 @@ class BoardView : public QWidget {
 
   // Draws `model` from now on; call Sync whenever it may have changed.
   void SetModel(const DisplayModel* model) { model_ = model; }
+  // The game's journal, whose last lines the player panel shows.
+  void SetJournal(const Journal* journal);
+  JournalStrip* JournalLines() const { return journal_strip_; }
   // Brings the child images, animations and the scrolling line in line with
   // the model and schedules a repaint when something changed.
   void Sync();
@@ -96,6 +101,7 @@ class BoardView : public QWidget {
   DisplayModel drawn_;
   bool drawn_once_ = false;
   std::array<std::array<ActionImage*, kActionCount>, 2> images_{};
+  JournalStrip* journal_strip_ = nullptr;
   QVariantAnimation scroll_;
   double scroll_x_ = 0;
   double scroll_ms_per_pixel_ = 8;

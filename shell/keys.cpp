@@ -22,8 +22,8 @@ constexpr KeyCommand Cmd(Command command) {
   return {command, Action::Throw};
 }
 
-const std::array<Binding, 23>& Bindings() {
-  static const std::array<Binding, 23> bindings{{
+const std::array<Binding, 24>& Bindings() {
+  static const std::array<Binding, 24> bindings{{
       {Act(Action::Throw), Qt::NoModifier, Qt::Key_Space, 0, 65, "Пробел"},
       {Act(Action::Throw), Qt::NoModifier, Qt::Key_1, 0, 10, "1"},
       {Act(Action::Buy), Qt::NoModifier, Qt::Key_2, 0, 11, "2"},
@@ -43,6 +43,7 @@ const std::array<Binding, 23>& Bindings() {
       {Cmd(Command::Tray), Qt::ControlModifier, Qt::Key_H, 0x0420, 43, "Ctrl+H"},       // Р
       {Cmd(Command::Music), Qt::ControlModifier, Qt::Key_M, 0x042C, 58, "Ctrl+M"},      // Ь
       {Cmd(Command::Animation), Qt::ControlModifier, Qt::Key_B, 0x0418, 56, "Ctrl+B"},  // И
+      {Cmd(Command::Journal), Qt::ControlModifier, Qt::Key_J, 0x041E, 44, "Ctrl+J"},    // О
       {Cmd(Command::Help), Qt::NoModifier, Qt::Key_F1, 0, 0, "F1"},
       {Cmd(Command::Settings), Qt::NoModifier, Qt::Key_F2, 0, 0, "F2"},
       {Cmd(Command::Records), Qt::NoModifier, Qt::Key_F3, 0, 0, "F3"},

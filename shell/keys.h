@@ -23,6 +23,7 @@ enum class Command {
   Tray,
   Music,
   Animation,
+  Journal,  // the whole game's journal
 };
 
 struct KeyCommand {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "shell/journal_view.h"
 #include "shell/pictures.h"
 
 namespace kap::shell {
@@ -28,6 +29,7 @@ MainWindow::MainWindow(Game& game, Pacing& pacing, const Pictures& pictures,
   board_ = new BoardView(pictures_, this);
   board_->setObjectName(QStringLiteral("Panel3"));
   board_->SetModel(&game_.Display());
+  board_->SetJournal(&game_.GameJournal());
   bar_ = new BottomBar(pictures_, this);
   bar_->setObjectName(QStringLiteral("Panel2"));
 
@@ -52,7 +54,9 @@ MainWindow::MainWindow(Game& game, Pacing& pacing, const Pictures& pictures,
 
   Connect();
   qApp->installEventFilter(this);
-  setMinimumSize(layout::kClient);
+  // The board is drawn scaled: a small or highly scaled screen gets a smaller
+  // window rather than one that does not fit.
+  setMinimumSize(layout::kClient / 4);
   resize(layout::kClient);
   Refresh();
 }
@@ -174,6 +178,9 @@ void MainWindow::RunCommand(Command command, Action action) {
       break;
     case Command::Animation:
       bar_->AnimationSwitch()->click();
+      break;
+    case Command::Journal:
+      board_->JournalLines()->ShowWholeList();
       break;
   }
   if (self) Refresh();

@@ -19,6 +19,10 @@ void ShowStartFailure(const QString& message) {
 Program::Program(ModuleCaller& modules, const SoundFactory& make_sound,
                  std::unique_ptr<DisplayModeService> display_mode)
     : display_mode_(display_mode ? std::move(display_mode) : std::make_unique<FixedDisplayMode>()) {
+  fitting_mode_ = std::make_unique<FittingDisplayMode>(*display_mode_, layout::kClient, [] {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+  });
   if (make_sound) sound_ = make_sound(pacing_);
   if (!sound_) sound_ = std::make_unique<SilentSound>();
   EngineServices services{pacing_, draws_, dice_, calendar_, *sound_, dialogs_, modules};
@@ -45,13 +49,13 @@ bool Program::CreateMainWindow(WindowServices services) {
   try {
     GameStore store;
     EnsureGameKey(store);
-    settings = LoadSettings(store, *display_mode_);
+    settings = LoadSettings(store, *fitting_mode_);
   } catch (const std::exception& e) {
     // A store that cannot be used (damaged, foreign) is named and left alone.
     ShowStartFailure(QString::fromUtf8(e.what()));
     return false;
   }
-  if (services.display_mode == nullptr) services.display_mode = display_mode_.get();
+  if (services.display_mode == nullptr) services.display_mode = fitting_mode_.get();
   // 3. The update schedule.
   if (services.update_schedule) services.update_schedule();
   window_ = std::make_unique<MainWindow>(*game_, pacing_, pictures_, std::move(services));
@@ -62,12 +66,17 @@ bool Program::CreateMainWindow(WindowServices services) {
   game_->StartUp(settings);
   window_->Refresh();
   if (settings.TakeOverWindow) {
+    // Full screen is a request a window manager may not serve (or serve
+    // late): a window larger than its screen is made to fit it first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect whole = screen->geometry();
+      if (window_->width() > whole.width() || window_->height() > whole.height()) {
+        window_->setGeometry(whole);
+      }
+    }
     window_->showFullScreen();
   } else {
-    window_->setFixedSize(layout::kClient);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      window_->move(screen->availableGeometry().center() - window_->rect().center());
-    }
+    FitOnScreen(*window_, layout::kClient);
     window_->show();
   }
   return true;

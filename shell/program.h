@@ -12,6 +12,7 @@
 #include "shell/pictures.h"
 #include "shell/qt_pacing.h"
 #include "shell/qt_services.h"
+#include "shell/window_fit.h"
 
 namespace kap::shell {
 
@@ -51,6 +52,7 @@ class Program {
   std::unique_ptr<SoundOutput> sound_;
   QtDialogs dialogs_;
   std::unique_ptr<DisplayModeService> display_mode_;
+  std::unique_ptr<FittingDisplayMode> fitting_mode_;  // over display_mode_
   std::unique_ptr<Game> game_;
   Pictures pictures_;
   std::unique_ptr<MainWindow> window_;

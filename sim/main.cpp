@@ -1,5 +1,5 @@
 // kapitalia-sim: plays the rules engine headless.
-//   kapitalia-sim play SCRIPT --dir FOLDER
+//   kapitalia-sim play SCRIPT --dir FOLDER [--journal FILE]
 //   kapitalia-sim selfplay --games N --seed S --level 1|2|3|all [--jobs N] --dir FOLDER
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +17,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: kapitalia-sim play SCRIPT --dir FOLDER\n"
+  std::cerr << "usage: kapitalia-sim play SCRIPT --dir FOLDER [--journal FILE]\n"
                "       kapitalia-sim selfplay --games N --seed S --level 1|2|3|all [--jobs N] "
                "--dir FOLDER\n";
   return 2;
@@ -62,15 +62,29 @@ int SelfPlay(int argc, char** argv) {
   }
 }
 
+// The game's journal, one line per event, as the window shows it.
+bool WriteJournal(const kap::Journal& journal, const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : journal.Lines()) out << line << '\n';
+  out.flush();
+  if (!out) std::cerr << "cannot write " << file << '\n';
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "selfplay") return SelfPlay(argc, argv);
-  if (argc != 5 || std::string(argv[1]) != "play" || std::string(argv[3]) != "--dir") {
+  const bool with_journal = argc == 7 && std::string(argv[5]) == "--journal";
+  if ((argc != 5 && !with_journal) || std::string(argv[1]) != "play" ||
+      std::string(argv[3]) != "--dir") {
     return Usage();
   }
   const std::filesystem::path script_file = std::filesystem::absolute(argv[2]);
   const std::filesystem::path folder = std::filesystem::absolute(argv[4]);
+  // Absolute now: the game makes its folder the working folder.
+  const std::filesystem::path journal_file =
+      with_journal ? std::filesystem::absolute(argv[6]) : std::filesystem::path();
   std::ifstream in(script_file);
   if (!in) {
     std::cerr << "cannot read " << script_file << '\n';
@@ -82,7 +96,8 @@ int main(int argc, char** argv) {
     const auto lines = kap::sim::ParseScript(text.str());
     kap::sim::HeadlessGame game(folder, kap::ProgramFolder() / "saves");
     kap::sim::ScenarioRunner runner(game, std::cout);
-    const int code = runner.Run(lines);
+    int code = runner.Run(lines);
+    if (with_journal && !WriteJournal(game.GetGame().GameJournal(), journal_file)) code = 2;
     if (code == 0) std::cout << "ok: " << script_file.filename().string() << '\n';
     return code;
   } catch (const kap::sim::ScriptError& error) {

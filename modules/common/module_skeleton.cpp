@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <exception>
 
+#include "modules/common/dialog_placement.h"
+
 namespace kap::modules {
 
 void MarkOwner(QWidget* window, std::uint32_t id) {
@@ -66,7 +68,12 @@ void RunModule(std::uint32_t owner, const DialogFactory& make) {
     store.OpenGameStore(true);
     {
       std::unique_ptr<ModuleDialog> dialog = make(parent, store);
-      if (dialog) dialog->exec();
+      if (dialog) {
+        // Centred on the main window and whole on its screen, whatever
+        // size the window is drawn at.
+        PlaceDialog(*dialog, parent);
+        dialog->exec();
+      }
     }
     store.CloseGameStore();
   } catch (const std::exception& e) {

@@ -7,13 +7,17 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <functional>
 #include <map>
 
+#include "modules/common/dialog_placement.h"
 #include "modules/common/module_skeleton.h"
+#include "persistence/settings.h"
+#include "shell/journal_view.h"
 #include "shell/program.h"
 #include "shell/region_from_picture.h"
 #include "shell/splash.h"
@@ -232,6 +236,170 @@ class BoardTest : public QObject {
   }
 };
 
+// What a person needs to follow the game: the journal on the board and in a
+// window of its own, and images that look clickable only when they are.
+class FollowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void TheJournalShowsItsLastLinesAndTheWholeListOnAClickOrKey() {
+    WindowFixture f;
+    JournalStrip* strip = f.Window().Board()->JournalLines();
+    QVERIFY(!strip->isVisible());  // the intro covers the board
+    f.StartTwoPeople();
+    QVERIFY(strip->isVisible());
+    f.Throw(1, 3);
+    // The strip lies on the player panel, between the dice.
+    const QRect place = layout::kJournalLines.translated(layout::kPlayerPanel.topLeft());
+    QCOMPARE(strip->geometry(), place);
+    QTest::mouseClick(strip, Qt::LeftButton);
+    JournalWindow* list = strip->ListWindow();
+    QVERIFY(list != nullptr && list->isVisible());
+    QCOMPARE(list->Text(), QStringLiteral("Новая игра: Анна против Борис\n"
+                                          "Первым ходит Анна\n"
+                                          "Анна: выпало 3, фишка на «Ritter Sport»"));
+    // An open list follows the game.
+    f.Throw(2, 1);
+    QVERIFY(list->Text().endsWith(QStringLiteral("\nБорис: выпало 1, фишка на «SNICKERS»")));
+    // Closed, the key opens it again, in either layout.
+    list->close();
+    f.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Window()));
+    QTest::keyClick(&f.Window(), Qt::Key_J, Qt::ControlModifier);
+    QVERIFY(list->isVisible());
+    QCOMPARE(MatchKey(0x041E, Qt::ControlModifier, 0).command, Command::Journal);
+  }
+  void AnOfferedImageWaitsGreyUntilThePanelIsEnabled() {
+    WindowFixture f;
+    {
+      GameStore settings;
+      settings.OpenGameStore(false);
+      settings.OpenKey(kUserToolsKey, true);
+      settings.WriteInt("CompLevel", 1);
+    }
+    f.game->modules->QueueAnswer(ModuleId::NewGameBox,
+                                 {{"Computer", 1}, {"Mon1", std::string("Анна")}, {"Dice", 0}});
+    f.Window().RunCommand(Command::Start);
+    f.game->dice.QueueFace(DieId::Player2, 2);
+    f.Throw(1, 1);  // the computer's whole turn runs inside this click
+    const DisplayModel& m = f.GetGame().Display();
+    QCOMPARE(f.GetGame().State().ActivePlayer, 1);
+    QVERIFY(!m.player_panel_enabled);  // until the next clock tick
+    ActionImage* roll = f.Window().Board()->Image(1, Action::Throw);
+    QVERIFY(m.players[1].actions[static_cast<int>(Action::Throw)].enabled);
+    // In that second the offered image is drawn waiting, and a click on it
+    // does nothing at all.
+    QCOMPARE(roll->PictureFile(), QStringLiteral("imgs/roll_dis.png"));
+    QVERIFY(!roll->isEnabled());
+    const QImage waiting = roll->grab().toImage();
+    QCOMPARE(Pixel(waiting, waiting.width() / 2, waiting.height() / 2), kGreyImage);
+    const GameState before = f.GetGame().State();
+    f.game->dice.QueueFace(DieId::Player1, 1);
+    QTest::mouseClick(roll, Qt::LeftButton);
+    f.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Window()));
+    QTest::keyClick(&f.Window(), Qt::Key_Space);
+    QVERIFY(f.GetGame().State() == before);
+    // The tick enables the panel: green again, and the click plays.
+    f.game->clock.PumpingDelay(1000);
+    f.Window().Refresh();
+    QVERIFY(m.player_panel_enabled);
+    QCOMPARE(roll->PictureFile(), QStringLiteral("imgs/roll_green.png"));
+    QVERIFY(roll->isEnabled());
+    QTest::mouseClick(roll, Qt::LeftButton);
+    QCOMPARE(f.GetGame().State().Position[1], 3);
+  }
+};
+
+// The window and its dialogs on the screen the test runs on (CTest runs this
+// class on 1024 x 768 and 1920 x 1080 screens at pixel ratios 1 and 2).
+class FitTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void TheWindowAndItsDialogsFitTheScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen != nullptr);
+    const QRect free = screen->availableGeometry();
+    const double ratio = screen->devicePixelRatio();
+    const QSize device = (QSizeF(screen->geometry().size()) * ratio).toSize();
+    for (const bool take_over : {false, true}) {
+      kap::testing::TempDir dir;
+      std::filesystem::create_directories("saves");
+      for (const char* name : {"records.rec", "showuser.mem"}) {
+        std::filesystem::copy_file(std::filesystem::path(KAP_SHIPPED_SAVES_DIR) / name,
+                                   std::filesystem::path("saves") / name);
+      }
+      {
+        GameStore settings;
+        settings.OpenGameStore(true);
+        settings.OpenKey(kUserToolsKey, true);
+        settings.WriteFlag("Screen", !take_over);  // false: the game takes the screen over
+      }
+      WriteStandInPictures(Pictures::WindowFiles());
+      kap::testing::ScriptedModules modules(kStoreFileName);
+      auto desktop = std::make_unique<kap::testing::FakeDisplayMode>(
+          ScreenSize{device.width(), device.height()});
+      kap::testing::FakeDisplayMode* mode = desktop.get();
+      Program program(modules, {}, std::move(desktop));
+      WindowServices services;
+      services.exit_process = [](int) {};
+      QVERIFY(program.CreateMainWindow(services));
+      MainWindow* window = program.Window();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      const QString where = QStringLiteral("screen %1x%2 at ratio %3, take-over %4")
+                                .arg(device.width())
+                                .arg(device.height())
+                                .arg(ratio)
+                                .arg(take_over);
+      // The switch to 1024 x 768 is made only where the window fits in it.
+      const bool switched = !mode->applied.empty() && mode->applied.back() == ScreenSize{1024, 768};
+      const bool may_switch =
+          take_over && ratio <= 1 && device.width() != 1024 && device.height() != 768;
+      QVERIFY2(switched == may_switch, qPrintable(where));
+      QVERIFY2(free.contains(window->frameGeometry()), qPrintable(where));
+      // The drawn client area keeps its proportions, scaled down where needed.
+      const QRect client = window->ClientRect();
+      QVERIFY2(std::abs(client.width() * 707.0 / 1015.0 - client.height()) <= 1.5,
+               qPrintable(where));
+      if (!take_over && free.width() >= 1015 && free.height() >= 707) {
+        QCOMPARE(client.size(), layout::kClient);
+      }
+
+      // Dialogs: the modules' sizes, placed as the module skeleton places
+      // them, and the journal's list; centred on the window and whole on the
+      // screen wherever the screen has room for them.
+      const QSize module_sizes[] = {{440, 380}, {429, 501}, {863, 503}, {640, 470},
+                                    {600, 440}, {540, 420}, {400, 230}};
+      for (const QSize& size : module_sizes) {
+        QDialog dialog(window);
+        dialog.setFixedSize(size);
+        kap::modules::PlaceDialog(dialog, window);
+        const QRect place(dialog.pos(), size);
+        const QString what =
+            where + QStringLiteral(", dialog %1x%2").arg(size.width()).arg(size.height());
+        if (size.width() <= free.width() && size.height() <= free.height()) {
+          QVERIFY2(free.contains(place), qPrintable(what));
+          const QPoint off = place.center() - window->frameGeometry().center();
+          QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1, qPrintable(what));
+        } else {
+          // Larger than the screen: its title bar and left edge stay on it.
+          QVERIFY2(free.contains(place.topLeft()), qPrintable(what));
+        }
+      }
+      modules.QueueAnswer(ModuleId::NewGameBox, {{"Computer", 0},
+                                                 {"Mon1", std::string("Анна")},
+                                                 {"Mon2", std::string("Борис")},
+                                                 {"Dice", 0}});
+      program.GetGame().ClickStart();
+      window->Refresh();
+      window->Board()->JournalLines()->ShowWholeList();
+      JournalWindow* list = window->Board()->JournalLines()->ListWindow();
+      QVERIFY(list != nullptr);
+      QVERIFY2(free.contains(list->frameGeometry()), qPrintable(where));
+      list->close();
+    }
+  }
+};
+
 class ScaleTest : public QObject {
   Q_OBJECT
  private slots:
@@ -422,13 +590,15 @@ class StartTest : public QObject {
     QVERIFY(program.CreateMainWindow(services));
     MainWindow* window = program.Window();
     QCOMPARE(window->windowTitle(), QStringLiteral("Kapitalia NEW ver. 2.0"));
-    QCOMPARE(window->size(), QSize(1015, 707));
+    // Fresh settings take the screen over: the window fills it, whatever its size.
+    QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->geometry());
     QVERIFY(program.GetGame().Display().intro_panel_visible);
     QCOMPARE(kap::modules::FindOwner(kMainWindowId), window);
     // The start zone of the intro opens the new-game dialog.
     modules.QueueAnswer(ModuleId::NewGameBox,
                         {{"Computer", 1}, {"Mon1", std::string("Анна")}, {"Dice", 0}});
-    const QPoint zone = layout::kIntroZones[0].center();
+    const QPoint zone =
+        window->Board()->ToWidget(QRectF(layout::kIntroZones[0])).center().toPoint();
     QTest::mouseClick(window->Board(), Qt::LeftButton, {}, zone);
     QVERIFY(!program.GetGame().Display().intro_panel_visible);
     QCOMPARE(modules.calls.size(), std::size_t{1});
@@ -457,6 +627,17 @@ class ScreenshotTest : public QObject {
     QTest::mouseClick(f.Window().Board()->Image(2, Action::Buy), Qt::LeftButton);
     f.Throw(1, 4);
     QVERIFY(f.Window().grab().save(folder + QStringLiteral("/game.png")));
+    JournalStrip* strip = f.Window().Board()->JournalLines();
+    strip->ShowWholeList();
+    QVERIFY(strip->ListWindow()->grab().save(folder + QStringLiteral("/journal.png")));
+    strip->ListWindow()->close();
+    // The mark the computer's cell carries while it holds still before acting.
+    DisplayModel& shown = GameDriver(f.GetGame()).GetEngine().Display();
+    shown.acting_cell = 3;
+    f.Window().Refresh();
+    QVERIFY(f.Window().grab().save(folder + QStringLiteral("/computer_acting.png")));
+    shown.acting_cell = 0;
+    f.Window().Refresh();
     f.Window().Bar()->AnimationSwitch()->click();
     f.Window().setFixedSize(1500, 900);
     QVERIFY(f.Window().grab().save(folder + QStringLiteral("/large.png")));
@@ -477,6 +658,8 @@ int main(int argc, char** argv) {
       {"StartTest", [] { return new StartTest; }},
       {"ScreenshotTest", [] { return new ScreenshotTest; }},
       {"ScaleTest", [] { return new ScaleTest; }},
+      {"FollowTest", [] { return new FollowTest; }},
+      {"FitTest", [] { return new FitTest; }},
       {"IntroTest", [] { return new IntroTest; }},
   };
   const QStringList args = QCoreApplication::arguments();

@@ -86,7 +86,7 @@ class HallOfFameTest : public QObject {
   }
 
   // Called with the main window's id: the dialog belongs to that window and
-  // sits centred over it at the published position.
+  // sits centred over it, wherever and however large it is.
   void ownedAndCentredOverMainWindow() {
     ProgramFolder folder;
     modules::testing::GameKey key;
@@ -94,6 +94,7 @@ class HallOfFameTest : public QObject {
     key.store.WriteInt("ScreenTopPos", 40);
     QWidget main_window;
     modules::MarkOwner(&main_window, 7);
+    main_window.setGeometry(50, 40, 700, 500);
     main_window.show();
     QWidget* parent = nullptr;
     QPoint at;
@@ -106,7 +107,9 @@ class HallOfFameTest : public QObject {
     });
     ShowHallOfFame(7);
     QCOMPARE(parent, &main_window);
-    QCOMPARE(at, QPoint(100 + (1015 - size.width()) / 2, 40 + (707 - size.height()) / 2));
+    QRect expected(QPoint(0, 0), size);
+    expected.moveCenter(main_window.frameGeometry().center());
+    QCOMPARE(at, expected.topLeft());
   }
 
   void damagedFileReported() {
