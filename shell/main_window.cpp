@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "shell/confirm_irreversible.h"
 #include "shell/pictures.h"
 
 namespace kap::shell {
@@ -64,6 +65,11 @@ MainWindow::~MainWindow() {
 void MainWindow::Connect() {
   connect(board_, &BoardView::ActionClicked, this, [this](int player, Action action) {
     QPointer<MainWindow> self(this);
+    if (action == Action::SellMonopoly &&
+        !MayGoAhead(this, game_, Irreversible::SellMonopoly, player)) {
+      return;
+    }
+    if (!self) return;
     game_.Click(player, action);
     if (self) Refresh();
   });
@@ -152,6 +158,7 @@ void MainWindow::RunCommand(Command command, Action action) {
       game_.ClickDelete();
       break;
     case Command::Finish:
+      if (!MayGoAhead(this, game_, Irreversible::FinishGame) || !self) return;
       game_.ClickFinish();
       break;
     case Command::Records:
