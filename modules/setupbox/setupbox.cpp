@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -24,7 +25,7 @@ namespace kap::setup {
 namespace {
 
 constexpr int kWidth = 540;
-constexpr int kHeight = 420;
+constexpr int kHeight = 360;
 
 const char* const kPeriods[] = {"everytime", "everyweek", "everymonth"};
 
@@ -111,8 +112,9 @@ class SetupDialog : public modules::ModuleDialog {
                         QStringLiteral("2 — дубль выигрывает, иначе назад на сумму очков"),
                         QStringLiteral("3 — дубль выигрывает, иначе тараканьи бега"),
                         QStringLiteral("4 — сразу тараканьи бега")});
-    variant_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    form->addRow(QStringLiteral("Лотерея «ЛОТО»*:"), variant_);
+    // A row of its own, so the longest rule is read whole.
+    form->addRow(new QLabel(QStringLiteral("Лотерея «ЛОТО»*:"), page));
+    form->addRow(variant_);
     speed_ = Box("Speed", QStringLiteral("Запоминать скорость фишек*"), page);
     form->addRow(speed_);
     resaving_ = Box("Resaving", QStringLiteral("Разрешить перезапись сохранённой игры"), page);
@@ -123,6 +125,7 @@ class SetupDialog : public modules::ModuleDialog {
     card_pause_->setSingleStep(0.5);
     card_pause_->setDecimals(1);
     card_pause_->setSuffix(QStringLiteral(" с"));
+    card_pause_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     card_pause_->setToolTip(QStringLiteral("Сколько ждать после каждой карты казино"));
     form->addRow(QStringLiteral("Пауза между картами в казино:"), card_pause_);
     form->addRow(
