@@ -67,7 +67,9 @@ class SlotWriterDialog : public modules::ModuleDialog {
     layout->addWidget(new QLabel(QStringLiteral("Название новой записи:"), this));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("name"));
-    name_->setMaxLength(kMaxNameLength);
+    // Longer names are refused with a word when typed or pasted, never cut
+    // silently; the field only bounds what it holds.
+    name_->setMaxLength(kMaxNameLength * 8);
     name_->setText(Suggestion());
     name_->selectAll();
     layout->addWidget(name_);
