@@ -31,6 +31,7 @@ MainWindow::MainWindow(Game& game, Pacing& pacing, const Pictures& pictures,
   board_->SetModel(&game_.Display());
   bar_ = new BottomBar(pictures_, this);
   bar_->setObjectName(QStringLiteral("Panel2"));
+  notice_ = new NoticeLabel(this);
 
   tray_menu_ = new QMenu(this);
   QAction* restore = tray_menu_->addAction(QStringLiteral("Восстановить"));
@@ -126,6 +127,7 @@ void MainWindow::Refresh() {
   board_->Sync();
   const DisplayModel& m = game_.Display();
   bar_->Sync(m);
+  notice_->Sync(m.notice);
   if (m.music != music_on_) {
     music_on_ = m.music;
     if (services_.music) services_.music(m.music);
