@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/board.h"
+#include "shell/board_marks.h"
 #include "shell/keys.h"
 #include "shell/pictures.h"
 
@@ -321,7 +322,7 @@ void BoardView::DrawFirm(QPainter& p, int cell, const QPoint& at) {
   }
   p.setFont(font);
   p.drawText(At(kChargeLabel, at), Qt::AlignCenter, charge);
-  if (view.branch_mark) DrawMovie(p, At(kBranchMark, at), pictures_.Movie(kBranchFile));
+  if (view.branch_mark) DrawMovie(p, At(kBranchMarkCorner, at), pictures_.Movie(kBranchFile));
   DrawBar(p, At(kShopBar, at), view.shop_bar, kShopBarMaximum, QColor(30, 80, 220));
 }
 
@@ -436,8 +437,15 @@ void BoardView::DrawFinalCountPanel(QPainter& p) {
 
 void BoardView::DrawTokens(QPainter& p) {
   for (int player = 1; player <= 2; ++player) {
-    const Point at = model_->players[player].token;
-    p.drawPixmap(QRect(QPoint(at.x, at.y), kTokenSize), pictures_.Get(TokenFile(player)));
+    const Point& token = model_->players[player].token;
+    const QRect place = TokenDrawRect(player, token);
+    if (place.size() != kTokenSize) {
+      // The small token on a firm: a light disc keeps it apart from the frame's colour.
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(255, 255, 255, 150));
+      p.drawEllipse(place.adjusted(1, 1, -1, -1));
+    }
+    p.drawPixmap(place, pictures_.Get(TokenFile(player)));
   }
 }
 
