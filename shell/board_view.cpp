@@ -408,7 +408,18 @@ void BoardView::DrawPlayer(QPainter& p, int player) {
                 pictures_.Get(DieFaceFile(player, std::clamp(die.face, 1, 6))));
   }
   const BarView& rating = view.rating;
-  if (rating.visible) DrawBar(p, kRatingBars[player - 1], rating.position, rating.maximum, colour);
+  if (rating.visible) {
+    const QRect bar = kRatingBars[player - 1];
+    DrawBar(p, bar, rating.position, rating.maximum, colour);
+    // What the bar measures: the capital against the best record.
+    const long long percent =
+        rating.maximum > 0 ? std::clamp<long long>(100LL * rating.position / rating.maximum, 0, 100)
+                           : 0;
+    p.setPen(QColor(60, 60, 60));
+    p.setFont(PixelFont(12));
+    p.drawText(QRect(bar.x(), bar.y() - 18, bar.width(), 16), Qt::AlignLeft | Qt::AlignBottom,
+               QStringLiteral("Рейтинг: капитал — %1% лучшего рекорда").arg(percent));
+  }
 }
 
 void BoardView::DrawFinalCountPanel(QPainter& p) {
