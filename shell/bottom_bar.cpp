@@ -181,15 +181,15 @@ BottomBar::BottomBar(const Pictures& pictures, QWidget* parent) : QWidget(parent
   animation_->setObjectName(QStringLiteral("RxSwitch4"));
   animation_->setText(QStringLiteral("Анимация"));
   animation_->setToolTip(
-      HintWithShortcut(QStringLiteral("Вкл/Выкл анимацию поля"), Command::Animation));
-  animation_->setAccessibleName(QStringLiteral("Вкл/Выкл анимацию поля"));
+      HintWithShortcut(QStringLiteral("Вкл./Выкл. анимацию поля"), Command::Animation));
+  animation_->setAccessibleName(QStringLiteral("Вкл./Выкл. анимацию поля"));
   place(BarItem::Animation, animation_);
   music_ = new Switch(this);
   music_->setObjectName(QStringLiteral("RxSwitch1"));
   music_->setText(QStringLiteral("Музыка"));
   music_->setToolTip(
-      HintWithShortcut(QStringLiteral("Вкл./Выкл. муз.сопровождение"), Command::Music));
-  music_->setAccessibleName(QStringLiteral("Вкл./Выкл. муз.сопровождение"));
+      HintWithShortcut(QStringLiteral("Вкл./Выкл. музыкальное сопровождение"), Command::Music));
+  music_->setAccessibleName(QStringLiteral("Вкл./Выкл. музыкальное сопровождение"));
   place(BarItem::Music, music_);
   setAutoFillBackground(false);
 }

@@ -22,7 +22,7 @@ constexpr const char* kMailbox = "support@kapitalia.example.org";
 constexpr const char* kMailSubject = "KapitaliaNEW_Version_2.0";
 constexpr const char* kMailBody =
     "В тексте Вашего сообщения можете написать свои пожелания или указать свои замечания и "
-    "выявленные ошибки (баги) во время пользования программы, о которых не хотели бы сообщать на "
+    "выявленные ошибки (баги) во время пользования программой, о которых не хотели бы сообщать на "
     "форуме сайта программы. Заранее Вам благодарен.";
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width,
