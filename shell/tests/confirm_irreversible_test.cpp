@@ -36,6 +36,10 @@ class BoxAnswerer : public QObject {
     last_ = box;
     ++asked;
     caption = box->windowTitle();
+    // A picture for a person to look at, when asked for.
+    if (const QString folder = qEnvironmentVariable("KAP_SCREENSHOTS"); !folder.isEmpty()) {
+      box->grab().save(folder + QStringLiteral("/question-%1.png").arg(asked));
+    }
     QAbstractButton* yes = nullptr;
     QAbstractButton* no = nullptr;
     for (QAbstractButton* b : box->buttons()) {

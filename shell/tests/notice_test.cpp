@@ -28,6 +28,9 @@ class NoticeTest : public QObject {
       QVERIFY(notice->isVisible());
       QCOMPARE(notice->text(), QStringLiteral("Игра сохранена: «Вечерняя партия»"));
       QVERIFY(f.Window().rect().contains(notice->geometry()));
+      if (const QString folder = qEnvironmentVariable("KAP_SCREENSHOTS"); !folder.isEmpty()) {
+        f.Window().grab().save(folder + QStringLiteral("/saved-notice.png"));
+      }
       QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), NoticeLabel::kShownMs + 2000);
     }
   }
