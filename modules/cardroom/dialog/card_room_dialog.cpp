@@ -25,8 +25,8 @@ constexpr int kPlaceStep = 100;  // the stand button moves this far per card
 constexpr int kRowY[2] = {44, 334};
 // Between the rows, right of the deck: the banner and the words of the
 // result, so neither covers a card.
-constexpr QRect kBannerRect{150, 168, 700, 120};
-constexpr QRect kVerdictRect{150, 292, 700, 34};
+constexpr QRect kBannerRect{150, 166, 700, 110};
+constexpr QRect kVerdictRect{150, 280, 700, 46};
 
 // Suit by suit as the deck is held: clubs, diamonds, hearts, spades.
 constexpr const char* kSuits[4] = {"c", "d", "h", "s"};
