@@ -58,6 +58,7 @@ bool MayGoAhead(QWidget* parent, const Game& game, Irreversible what, int player
   static bool asking = false;
   if (asking) return false;
   asking = true;
+  const int cell = player == 1 || player == 2 ? game.State().Position[player] : 0;
   const bool yes =
       what == Irreversible::SellMonopoly
           ? Ask(parent, QStringLiteral("Продать монополию"), SellMonopolyQuestion(game, player))
@@ -65,7 +66,10 @@ bool MayGoAhead(QWidget* parent, const Game& game, Irreversible what, int player
                 QStringLiteral("Завершить игру?\n"
                                "Всё, что не сохранено, будет потеряно."));
   asking = false;
-  return yes;
+  // Timers ran while the box was open: a "Да" holds only for the situation
+  // it was asked about (the same firm, the game still running).
+  if (!yes || !NeedsConfirmation(game, what, player)) return false;
+  return what != Irreversible::SellMonopoly || game.State().Position[player] == cell;
 }
 
 }  // namespace kap::shell

@@ -15,7 +15,8 @@ enum class Irreversible { SellMonopoly, FinishGame };
 bool NeedsConfirmation(const Game& game, Irreversible what, int player = 0);
 
 // Asks once in a question box (Да / Нет, Нет by default and on Escape)
-// when the command needs it. True: go on; false: leave everything as it is.
+// when the command needs it. True: go on; false: leave everything as it is
+// (also after a "Да" when the game has moved on while the box was open).
 bool MayGoAhead(QWidget* parent, const Game& game, Irreversible what, int player = 0);
 
 }  // namespace kap::shell

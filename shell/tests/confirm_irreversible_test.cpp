@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "core/board.h"
 #include "shell/tests/window_fixture.h"
@@ -23,6 +24,8 @@ class BoxAnswerer : public QObject {
   explicit BoxAnswerer(Answer answer) : answer_(answer) { Poll(); }
   int asked = 0;
   QString caption;
+  // Runs while the box is up, before the answer: what timers might do meanwhile.
+  std::function<void()> meanwhile;
 
  private:
   void Poll() {
@@ -51,6 +54,7 @@ class BoxAnswerer : public QObject {
       caption = QStringLiteral("not a Да / Нет question");
       return;
     }
+    if (meanwhile) meanwhile();
     switch (answer_) {
       case Answer::Yes:
         yes->click();
@@ -189,6 +193,32 @@ class ConfirmTest : public QObject {
       QCOMPARE(answerer.asked, 1);
       for (int cell : GroupCells(group)) QCOMPARE(f.GetGame().State().CellState[cell], 0);
       QVERIFY(f.GetGame().State().Cash[1] > cash);
+    }
+  }
+
+  void AYesForAGameThatMovedOnDoesNothing() {
+    {
+      WindowFixture f;
+      f.StartTwoPeople();
+      Engine& engine = GameDriver(f.GetGame()).GetEngine();
+      BoxAnswerer answerer(Answer::Yes);
+      // The final count ran out while the question was open.
+      answerer.meanwhile = [&] { engine.Display().winner_panel.visible = true; };
+      f.Window().RunCommand(Command::Finish);
+      QCOMPARE(answerer.asked, 1);
+      QVERIFY(!f.GetGame().Display().intro_panel_visible);
+    }
+    {
+      WindowFixture f;
+      f.StartTwoPeople();
+      const int group = GiveMonopolyToPlayerOne(f);
+      Engine& engine = GameDriver(f.GetGame()).GetEngine();
+      BoxAnswerer answerer(Answer::Yes);
+      // The token stands on another firm of the group by the time of the answer.
+      answerer.meanwhile = [&] { engine.State().Position[1] = GroupCells(group)[1]; };
+      QTest::mouseClick(f.Window().Board()->Image(1, Action::SellMonopoly), Qt::LeftButton);
+      QCOMPARE(answerer.asked, 1);
+      for (int cell : GroupCells(group)) QCOMPARE(f.GetGame().State().CellState[cell], 1);
     }
   }
 
