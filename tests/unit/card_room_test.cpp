@@ -140,6 +140,7 @@ TEST_F(CardRoomTest, TheComputerDrawsUntilAheadWithEighteenToTwenty) {
   EXPECT_EQ(room.HouseTotal(), 28);
   EXPECT_EQ(store_.ReadInt("Win"), 200000);
   EXPECT_EQ(store_.ReadInt("WinIgrok2"), 200000);
+  EXPECT_EQ(room.GetView().verdict, "Перебор у казино: 28, больше 21. Компьютер выиграл 200000.");
 }
 
 TEST_F(CardRoomTest, TheComputerStandsOnNineteenAgainstSeventeen) {
@@ -151,6 +152,7 @@ TEST_F(CardRoomTest, TheComputerStandsOnNineteenAgainstSeventeen) {
   EXPECT_EQ(room.PlayerTotal(), 19);
   EXPECT_EQ(room.GetView().player.size(), 2u);
   EXPECT_EQ(room.GetView().house.size(), 3u);
+  EXPECT_EQ(room.GetView().verdict, "Перебор у казино: 27, больше 21. Компьютер выиграл 200000.");
 }
 
 TEST_F(CardRoomTest, PausesAndSilenceComeFromTheStore) {

@@ -264,7 +264,9 @@ void CardRoomDialog::Refresh() {
   const int sums[2] = {model_.PlayerTotal(), model_.HouseTotal()};
   for (std::size_t row = 0; row < 2; ++row) {
     totals_[row]->setText(QStringLiteral("%1\nсумма: %2")
-                              .arg(row == 0 ? QStringLiteral("Игрок") : QStringLiteral("Казино"))
+                              .arg(row == 1                 ? QStringLiteral("Казино")
+                                   : model_.ComputerPlays() ? QStringLiteral("Компьютер")
+                                                            : QStringLiteral("Игрок"))
                               .arg(sums[row]));
     totals_[row]->setVisible(!rows[row]->empty());
   }
