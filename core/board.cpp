@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view kShop = "Стоимость 1 магазина:";
 constexpr std::string_view kSalon = "Стоимость 1 салона:";
-constexpr std::string_view kTicketOffice = "Стоимость 1 авиакассу:";
 constexpr std::string_view kTicketOffices = "Стоимость 1 авиакассы:";
 constexpr std::string_view kFilm = "Бюджет 1 фильма:";
 
@@ -58,7 +57,7 @@ constexpr std::array<CellInfo, kCellCount + 1> kTable = {{
     Firm("PUMA", 8, 75000, "PUMA", kShop),
     Firm("NIKE", 8, 75000, "NIKE", kShop),
     Special(CellKind::Casino, "Казино"),
-    Firm("AIGLE AZUR", 9, 80000, "AIGLE AZUR", kTicketOffice),
+    Firm("AIGLE AZUR", 9, 80000, "AIGLE AZUR", kTicketOffices),
     Firm("Lufthansa", 9, 85000, "GB AIRWAYS", kTicketOffices),
     Firm("Delta", 9, 85000, "Delta", kTicketOffices),
     Special(CellKind::Lottery, "ЛОТО"),

@@ -109,6 +109,14 @@ struct ScrollingPanelView {
   bool operator==(const ScrollingPanelView&) const = default;
 };
 
+// A short message the window shows for a moment, e.g. after saving; the
+// serial counts them, so the same text twice is shown twice.
+struct NoticeView {
+  std::string text;
+  int serial = 0;
+  bool operator==(const NoticeView&) const = default;
+};
+
 struct WindowView {
   int left = 0;
   int top = 0;
@@ -137,6 +145,7 @@ struct DisplayModel {
   WinnerPanelView winner_panel;
   FinalCountPanelView final_count_panel;
   ScrollingPanelView scrolling_panel;  // SecretPanel1
+  NoticeView notice;
   WindowView window;
   bool board_animation = false;  // RxSwitch4
   bool board_animating = false;  // the animated pictures run

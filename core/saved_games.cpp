@@ -106,6 +106,8 @@ void Engine::SpeedButton3Click() {
 
   SaveScrambledLines(std::filesystem::path(kSavesFolder) / (name + ".sav"), slot_file.Lines());
   Effect(sounds::kSaved);
+  display_.notice.text = "Игра сохранена: «" + name + "»";
+  ++display_.notice.serial;
 }
 
 void Engine::SpeedButton4Click() {

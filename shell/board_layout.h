@@ -21,7 +21,6 @@ inline constexpr int kFrameSize = 70;
 // Inside a firm frame, from its corner.
 inline constexpr QRect kFirmLogo{3, 3, 64, 45};
 inline constexpr QRect kChargeLabel{3, 48, 35, 15};
-inline constexpr QRect kBranchMark{21, 15, 32, 32};
 inline constexpr QRect kShopBar{3, 62, 64, 6};
 inline constexpr int kShopBarMaximum = 10;
 

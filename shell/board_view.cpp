@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/board.h"
+#include "shell/board_marks.h"
 #include "shell/journal_view.h"
 #include "shell/keys.h"
 #include "shell/pictures.h"
@@ -343,7 +344,7 @@ void BoardView::DrawFirm(QPainter& p, int cell, const QPoint& at) {
   }
   p.setFont(font);
   p.drawText(At(kChargeLabel, at), Qt::AlignCenter, charge);
-  if (view.branch_mark) DrawMovie(p, At(kBranchMark, at), pictures_.Movie(kBranchFile));
+  if (view.branch_mark) DrawMovie(p, At(kBranchMarkCorner, at), pictures_.Movie(kBranchFile));
   DrawBar(p, At(kShopBar, at), view.shop_bar, kShopBarMaximum, QColor(30, 80, 220));
 }
 
@@ -429,7 +430,18 @@ void BoardView::DrawPlayer(QPainter& p, int player) {
                 pictures_.Get(DieFaceFile(player, std::clamp(die.face, 1, 6))));
   }
   const BarView& rating = view.rating;
-  if (rating.visible) DrawBar(p, kRatingBars[player - 1], rating.position, rating.maximum, colour);
+  if (rating.visible) {
+    const QRect bar = kRatingBars[player - 1];
+    DrawBar(p, bar, rating.position, rating.maximum, colour);
+    // What the bar measures: the capital against the best record.
+    const long long percent =
+        rating.maximum > 0 ? std::clamp<long long>(100LL * rating.position / rating.maximum, 0, 100)
+                           : 0;
+    p.setPen(QColor(60, 60, 60));
+    p.setFont(PixelFont(12));
+    p.drawText(QRect(bar.x(), bar.y() - 18, bar.width(), 16), Qt::AlignLeft | Qt::AlignBottom,
+               QStringLiteral("Рейтинг: капитал — %1% лучшего рекорда").arg(percent));
+  }
 }
 
 void BoardView::DrawFinalCountPanel(QPainter& p) {
@@ -458,8 +470,15 @@ void BoardView::DrawFinalCountPanel(QPainter& p) {
 
 void BoardView::DrawTokens(QPainter& p) {
   for (int player = 1; player <= 2; ++player) {
-    const Point at = model_->players[player].token;
-    p.drawPixmap(QRect(QPoint(at.x, at.y), kTokenSize), pictures_.Get(TokenFile(player)));
+    const Point& token = model_->players[player].token;
+    const QRect place = TokenDrawRect(player, token);
+    if (place.size() != kTokenSize) {
+      // The small token on a firm: a light disc keeps it apart from the frame's colour.
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(255, 255, 255, 150));
+      p.drawEllipse(place.adjusted(1, 1, -1, -1));
+    }
+    p.drawPixmap(place, pictures_.Get(TokenFile(player)));
   }
 }
 

@@ -19,7 +19,11 @@ Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
 void Switch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF track = QRectF(rect()).adjusted(3, height() * 0.25, -3, -height() * 0.25);
+  // A switch with a caption draws its track above the word.
+  const bool captioned = !text().isEmpty();
+  const QRectF track = captioned
+                           ? QRectF(6, height() * 0.08, width() - 12, height() * 0.4)
+                           : QRectF(rect()).adjusted(3, height() * 0.25, -3, -height() * 0.25);
   const double radius = track.height() / 2;
   p.setPen(QPen(QColor(80, 80, 80), 1));
   p.setBrush(isChecked() ? QColor(60, 170, 60) : QColor(170, 170, 170));
@@ -29,6 +33,13 @@ void Switch::paintEvent(QPaintEvent*) {
   const double x = isChecked() ? track.right() - knob + 2 : track.left() - 2;
   p.setBrush(QColor(245, 245, 245));
   p.drawEllipse(QRectF(x, track.center().y() - knob / 2, knob, knob));
+  if (captioned) {
+    QFont small = font();
+    small.setPixelSize(std::max(7, static_cast<int>(height() * 0.27)));
+    p.setFont(small);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(QRectF(0, height() * 0.55, width(), height() * 0.45), Qt::AlignCenter, text());
+  }
   if (hasFocus()) {
     p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
@@ -168,15 +179,17 @@ BottomBar::BottomBar(const Pictures& pictures, QWidget* parent) : QWidget(parent
 
   animation_ = new Switch(this);
   animation_->setObjectName(QStringLiteral("RxSwitch4"));
+  animation_->setText(QStringLiteral("Анимация"));
   animation_->setToolTip(
-      HintWithShortcut(QStringLiteral("Вкл/Выкл анимацию поля"), Command::Animation));
-  animation_->setAccessibleName(QStringLiteral("Вкл/Выкл анимацию поля"));
+      HintWithShortcut(QStringLiteral("Вкл./Выкл. анимацию поля"), Command::Animation));
+  animation_->setAccessibleName(QStringLiteral("Вкл./Выкл. анимацию поля"));
   place(BarItem::Animation, animation_);
   music_ = new Switch(this);
   music_->setObjectName(QStringLiteral("RxSwitch1"));
+  music_->setText(QStringLiteral("Музыка"));
   music_->setToolTip(
-      HintWithShortcut(QStringLiteral("Вкл./Выкл. муз.сопровождение"), Command::Music));
-  music_->setAccessibleName(QStringLiteral("Вкл./Выкл. муз.сопровождение"));
+      HintWithShortcut(QStringLiteral("Вкл./Выкл. музыкальное сопровождение"), Command::Music));
+  music_->setAccessibleName(QStringLiteral("Вкл./Выкл. музыкальное сопровождение"));
   place(BarItem::Music, music_);
   setAutoFillBackground(false);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +85,14 @@ WindowServices DesktopServices(Program& program) {
 #ifdef KAP_HAVE_PLATFORM
   auto* desktop = dynamic_cast<platform::DesktopDisplayMode*>(&program.DisplayMode());
   if (desktop != nullptr) s.restore_desktop = [desktop] { desktop->RestoreDesktop(); };
-  s.open_with_shell = [](const QString& file) { platform::OpenWithShell(file); };
+  s.open_with_shell = [](const QString& file) {
+    if (platform::OpenWithShell(file)) return;
+    // No browser or no file: say so, with the address or path to open by hand.
+    QMessageBox box(QMessageBox::Warning, platform::CannotOpenCaption(),
+                    platform::CannotOpenText(file), QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+  };
   s.help_file = platform::HelpFile();
   s.site_address = QString::fromUtf8(platform::kProjectAddress);
   s.launch_multiplayer = [] { return platform::LaunchMultiplayer(); };

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "shell/confirm_irreversible.h"
 #include "shell/journal_view.h"
 #include "shell/pictures.h"
 
@@ -32,6 +33,7 @@ MainWindow::MainWindow(Game& game, Pacing& pacing, const Pictures& pictures,
   board_->SetJournal(&game_.GameJournal());
   bar_ = new BottomBar(pictures_, this);
   bar_->setObjectName(QStringLiteral("Panel2"));
+  notice_ = new NoticeLabel(this);
 
   tray_menu_ = new QMenu(this);
   QAction* restore = tray_menu_->addAction(QStringLiteral("Восстановить"));
@@ -68,6 +70,11 @@ MainWindow::~MainWindow() {
 void MainWindow::Connect() {
   connect(board_, &BoardView::ActionClicked, this, [this](int player, Action action) {
     QPointer<MainWindow> self(this);
+    if (action == Action::SellMonopoly &&
+        !MayGoAhead(this, game_, Irreversible::SellMonopoly, player)) {
+      return;
+    }
+    if (!self) return;
     game_.Click(player, action);
     if (self) Refresh();
   });
@@ -124,6 +131,7 @@ void MainWindow::Refresh() {
   board_->Sync();
   const DisplayModel& m = game_.Display();
   bar_->Sync(m);
+  notice_->Sync(m.notice);
   if (m.music != music_on_) {
     music_on_ = m.music;
     if (services_.music) services_.music(m.music);
@@ -156,6 +164,7 @@ void MainWindow::RunCommand(Command command, Action action) {
       game_.ClickDelete();
       break;
     case Command::Finish:
+      if (!MayGoAhead(this, game_, Irreversible::FinishGame) || !self) return;
       game_.ClickFinish();
       break;
     case Command::Records:

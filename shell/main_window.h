@@ -12,6 +12,7 @@
 #include "shell/board_view.h"
 #include "shell/bottom_bar.h"
 #include "shell/keys.h"
+#include "shell/notice_label.h"
 
 class QMenu;
 
@@ -102,6 +103,7 @@ class MainWindow : public QWidget {
   WindowServices services_;
   BoardView* board_;
   BottomBar* bar_;
+  NoticeLabel* notice_;
   QSystemTrayIcon* tray_;
   QMenu* tray_menu_;
   QRect client_;

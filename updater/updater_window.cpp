@@ -32,7 +32,7 @@ constexpr const char* kConnectionCaption = "Ошибка соединения";
 constexpr const char* kCheckFailedText =
     "Возникла ошибка при проверке на наличие обновлений\n\rПопробуйте повторить запрос еще раз.";
 constexpr const char* kDownloadFailedText =
-    "Возникла ошибка при загрузки обновления! Попробуйте позже.";
+    "Возникла ошибка при загрузке обновления! Попробуйте позже.";
 
 QString Text(const std::string& utf8) {
   return QString::fromStdString(utf8);

@@ -1,11 +1,38 @@
 #include "modules/cardroom/card_room.h"
 
+#include <utility>
+
 namespace kap {
 
 namespace {
 constexpr const char* kCardSound = "sound/snd8.wav";
 constexpr const char* kLossSound = "sound/oops!.wav";
 constexpr const char* kWinSound = "sound/snd20.wav";
+
+std::string Points(int total) {
+  return std::to_string(total);
+}
+
+// Who plays against the house, as the verdict names them.
+struct Side {
+  std::string name;  // "Игрок выиграл"
+  std::string of;    // "у игрока 21"
+};
+
+Side SideOf(bool computer) {
+  return computer ? Side{"Компьютер", "компьютера"} : Side{"Игрок", "игрока"};
+}
+
+// The house beats or ties the player: ties go to the house.
+std::string HouseAhead(int house, int player, const Side& side) {
+  const std::string both = "У казино " + Points(house) + ", у " + side.of + " " + Points(player);
+  if (house == player) return both + ": при равенстве выигрывает казино.";
+  return both + ": у казино больше. Выиграло казино.";
+}
+
+std::string Won(Money win, const Side& side) {
+  return side.name + " выиграл " + std::to_string(win) + ".";
+}
 }  // namespace
 
 void CardRoom::Enter() {
@@ -78,9 +105,12 @@ void CardRoom::DrawForPlayer() {
   if (player_total_ == 21) {
     // Twenty-one: two and a half times the stake, a half going to the even.
     view_.deck_enabled = view_.stand_enabled = false;
-    PlayerWins(static_cast<Money>(DivRoundHalfEven(std::int64_t{stake_} * 5, 2)), true);
+    const auto win = static_cast<Money>(DivRoundHalfEven(std::int64_t{stake_} * 5, 2));
+    const Side side = SideOf(ComputerPlays());
+    PlayerWins(win, true, "Очко: у " + side.of + " 21. " + Won(win, side));
   } else if (player_total_ > 21) {
-    PlayerLoses();
+    PlayerLoses("Перебор: у " + SideOf(ComputerPlays()).of + " " + Points(player_total_) +
+                ", больше 21. Выиграло казино.");
   } else if (cards == 7) {
     view_.deck_enabled = view_.stand_enabled = false;
     pacing_.PumpingDelay(pause_);
@@ -94,16 +124,18 @@ void CardRoom::Stand() {
   HousePlays();
 }
 
-void CardRoom::PlayerLoses() {
+void CardRoom::PlayerLoses(std::string verdict) {
   result_ = Result::PlayerLoses;
+  view_.verdict = std::move(verdict);
   Play(kLossSound);
   view_.deck_enabled = view_.stand_enabled = false;
   view_.exit_enabled = true;
   pacing_.PumpingDelay(pause_);
 }
 
-void CardRoom::PlayerWins(Money win, bool with_sound) {
+void CardRoom::PlayerWins(Money win, bool with_sound, std::string verdict) {
   result_ = Result::PlayerWins;
+  view_.verdict = std::move(verdict);
   win_ = win;
   view_.banner = "\r\n" + std::to_string(win_);
   if (with_sound) Play(kWinSound);
@@ -113,8 +145,9 @@ void CardRoom::PlayerWins(Money win, bool with_sound) {
 }
 
 void CardRoom::HousePlays() {
+  const Side side = SideOf(ComputerPlays());
   if (house_step_ == 3 && house_total_ >= player_total_) {
-    PlayerLoses();
+    PlayerLoses(HouseAhead(house_total_, player_total_, side));
     return;
   }
   for (; house_step_ <= 7; ++house_step_) {
@@ -123,15 +156,20 @@ void CardRoom::HousePlays() {
     house_total_ += card.value;
     pacing_.PumpingDelay(pause_);
     if (house_total_ > 21) {
-      PlayerWins(2 * stake_, true);
+      PlayerWins(
+          2 * stake_, true,
+          "Перебор у казино: " + Points(house_total_) + ", больше 21. " + Won(2 * stake_, side));
       return;
     }
     if (house_total_ >= player_total_) {
-      PlayerLoses();
+      PlayerLoses(HouseAhead(house_total_, player_total_, side));
       return;
     }
   }
-  PlayerWins(2 * stake_, false);  // seven house cards still below the player
+  // Seven house cards still below the player.
+  PlayerWins(2 * stake_, false,
+             "У казино семь карт и " + Points(house_total_) + ", у " + side.of + " " +
+                 Points(player_total_) + ": у " + side.of + " больше. " + Won(2 * stake_, side));
 }
 
 void CardRoom::ComputerHand() {

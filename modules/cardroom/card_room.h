@@ -34,6 +34,8 @@ class CardRoom {
     bool banner_shown = false;
     std::string banner = "   \r\n75000";
     bool exit_enabled = false;
+    // Who won and why, in words; set with the result, before "Выход".
+    std::string verdict;
     int left = 0;
     int top = 0;
   };
@@ -67,8 +69,8 @@ class CardRoom {
   Card DrawCard();
   void Play(const char* file);
   void HousePlays();
-  void PlayerLoses();
-  void PlayerWins(Money win, bool with_sound);
+  void PlayerLoses(std::string verdict);
+  void PlayerWins(Money win, bool with_sound, std::string verdict);
   void ComputerHand();
 
   GameStore& store_;

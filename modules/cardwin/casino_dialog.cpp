@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "modules/cardwin/casino_stake.h"
 
@@ -115,6 +116,7 @@ CasinoDialog::CasinoDialog(QWidget* owner, GameStore& store) : ModuleDialog(owne
   message_ = new QLabel;
   message_->setObjectName("message");
   message_->setWordWrap(true);
+  message_->setMinimumHeight(2 * message_->fontMetrics().lineSpacing());
   message_->setMinimumHeight(34);
 
   play_ = new QPushButton(QStringLiteral("Играть"));
@@ -138,7 +140,11 @@ CasinoDialog::CasinoDialog(QWidget* owner, GameStore& store) : ModuleDialog(owne
 
   connect(play_, &QPushButton::clicked, this, &CasinoDialog::Play);
   connect(pass_, &QPushButton::clicked, this, &QDialog::reject);
-  PlaceAt((1015 - kSize.width()) / 2, (707 - kSize.height()) / 2, kSize);
+  // As high as the content needs, a message's lines kept free: no empty band.
+  const int height =
+      std::max(200, layout->hasHeightForWidth() ? layout->totalHeightForWidth(kSize.width())
+                                                : layout->totalSizeHint().height());
+  PlaceAt((1015 - kSize.width()) / 2, (707 - height) / 2, QSize(kSize.width(), height));
   stake_box_->setFocus();
   stake_box_->selectAll();
 

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -22,7 +23,7 @@ constexpr const char* kMailbox = "support@kapitalia.example.org";
 constexpr const char* kMailSubject = "KapitaliaNEW_Version_2.0";
 constexpr const char* kMailBody =
     "В тексте Вашего сообщения можете написать свои пожелания или указать свои замечания и "
-    "выявленные ошибки (баги) во время пользования программы, о которых не хотели бы сообщать на "
+    "выявленные ошибки (баги) во время пользования программой, о которых не хотели бы сообщать на "
     "форуме сайта программы. Заранее Вам благодарен.";
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width,
@@ -31,6 +32,20 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width,
   if (name != nullptr) label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(x, y, width, 20);
   return label;
+}
+
+// No browser or mail program took the link: say so, with the address to use by hand.
+void SayCannotOpen(QWidget* parent, const QUrl& url) {
+  const bool mail = url.scheme() == QLatin1String("mailto");
+  const QString text =
+      mail ? QStringLiteral("Не найдена почтовая программа. Напишите нам сами на адрес:\n\n%1")
+                 .arg(url.path())
+           : QStringLiteral("Не удалось открыть адрес в браузере. Откройте его сами:\n\n%1")
+                 .arg(url.toString());
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Не удалось открыть"), text, QMessageBox::Ok,
+                  parent);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box.exec();
 }
 
 }  // namespace
@@ -152,8 +167,8 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (!url.isEmpty()) {
       if (options_.open_url) {
         options_.open_url(url);
-      } else {
-        QDesktopServices::openUrl(url);
+      } else if (!QDesktopServices::openUrl(url)) {
+        SayCannotOpen(this, url);
       }
       return true;
     }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kap::luckybox {
 
@@ -95,7 +96,11 @@ SurpriseDialog::SurpriseDialog(QWidget* owner, GameStore& store) : ModuleDialog(
   layout->addLayout(body_row, 1);
   layout->addLayout(buttons);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-  PlaceAt((1015 - kSize.width()) / 2, (707 - kSize.height()) / 2, kSize);
+  // As high as the content needs, a message's lines kept free: no empty band.
+  const int height =
+      std::max(170, layout->hasHeightForWidth() ? layout->totalHeightForWidth(kSize.width())
+                                                : layout->totalSizeHint().height());
+  PlaceAt((1015 - kSize.width()) / 2, (707 - height) / 2, QSize(kSize.width(), height));
 
   if (computer) {
     countdown_ = new QTimer(this);

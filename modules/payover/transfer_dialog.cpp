@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "modules/payover/transfer_amount.h"
 
@@ -57,6 +58,7 @@ TransferDialog::TransferDialog(QWidget* owner, GameStore& store) : ModuleDialog(
   message_ = new QLabel;
   message_->setObjectName("message");
   message_->setWordWrap(true);
+  message_->setMinimumHeight(2 * message_->fontMetrics().lineSpacing());
 
   auto* send = new QPushButton(QStringLiteral("Перевести"));
   send->setObjectName("send");
@@ -75,7 +77,11 @@ TransferDialog::TransferDialog(QWidget* owner, GameStore& store) : ModuleDialog(
   layout->addLayout(buttons);
   connect(send, &QPushButton::clicked, this, &TransferDialog::Send);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  PlaceAt((1015 - kSize.width()) / 2, (707 - kSize.height()) / 2, kSize);
+  // As high as the content needs, a message's lines kept free: no empty band.
+  const int height =
+      std::max(150, layout->hasHeightForWidth() ? layout->totalHeightForWidth(kSize.width())
+                                                : layout->totalSizeHint().height());
+  PlaceAt((1015 - kSize.width()) / 2, (707 - height) / 2, QSize(kSize.width(), height));
   amount_box_->setFocus();
   amount_box_->selectAll();
 

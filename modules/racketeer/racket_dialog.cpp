@@ -90,6 +90,7 @@ RacketDialog::RacketDialog(QWidget* owner, GameStore& store) : ModuleDialog(owne
   message_ = new QLabel;
   message_->setObjectName("message");
   message_->setWordWrap(true);
+  message_->setMinimumHeight(2 * message_->fontMetrics().lineSpacing());
   auto* words = new QVBoxLayout;
   words->addWidget(title);
   words->addWidget(text);
@@ -115,7 +116,11 @@ RacketDialog::RacketDialog(QWidget* owner, GameStore& store) : ModuleDialog(owne
   layout->addLayout(buttons);
   connect(pay_, &QPushButton::clicked, this, [this] { Choose(Answer::Pay); });
   connect(guard_, &QPushButton::clicked, this, [this] { Choose(Answer::SendGuard); });
-  PlaceAt((1015 - kSize.width()) / 2, (707 - kSize.height()) / 2, kSize);
+  // As high as the content needs, a message's lines kept free: no empty band.
+  const int height =
+      std::max(150, layout->hasHeightForWidth() ? layout->totalHeightForWidth(kSize.width())
+                                                : layout->totalSizeHint().height());
+  PlaceAt((1015 - kSize.width()) / 2, (707 - height) / 2, QSize(kSize.width(), height));
 
   if (computer) {
     pay_->setEnabled(false);

@@ -43,6 +43,11 @@ bool ValidHostName(std::string_view host) {
   return label != 0;
 }
 
+// The stored pause as the dialog offers it; the card room's 3000 when missing.
+int ShownCardPause(const GameStore& store) {
+  return std::clamp(ReadIntOr(store, kCardPauseValue, 3000), kCardPauseMin, kCardPauseMax);
+}
+
 }  // namespace
 
 Preferences ReadPreferences(GameStore& store) {
@@ -55,6 +60,7 @@ Preferences ReadPreferences(GameStore& store) {
   p.period_date = ReadIntOr(store, "PeriodDate", 1);
   p.update_server = store.ReadText(kUpdateServerValue);
   p.records_server = store.ReadText(kRecordsServerValue);
+  p.card_pause_ms = ShownCardPause(store);
   if (store.OpenKey(kUserToolsKey, false)) {
     p.rating = ReadFlagOr(store, "Rating", false);
     p.speed = ReadFlagOr(store, "Speed", false);
@@ -79,6 +85,9 @@ void WritePreferences(GameStore& store, const Preferences& p) {
     store.WriteText(kUpdateServerValue, p.update_server);
   }
   store.WriteText(kRecordsServerValue, p.records_server);
+  // A stored pause outside the offered range (0 runs the room without
+  // waiting) stays as it is unless the person chose another.
+  if (ShownCardPause(store) != p.card_pause_ms) store.WriteInt(kCardPauseValue, p.card_pause_ms);
   store.OpenKey(kUserToolsKey, true);
   store.WriteFlag("Rating", p.rating);
   store.WriteFlag("Speed", p.speed);
@@ -136,6 +145,9 @@ std::optional<std::string> AddressProblem(std::string_view url) {
 std::optional<std::string> PreferencesProblem(const Preferences& p, bool update_server_required) {
   if (p.variant < 1 || p.variant > 4) return "Вариант лотереи: от 1 до 4.";
   if (p.comp_level < 1 || p.comp_level > 3) return "Уровень компьютера: от 1 до 3.";
+  if (p.card_pause_ms < kCardPauseMin || p.card_pause_ms > kCardPauseMax) {
+    return "Пауза в казино: от 0,5 до 3 секунд.";
+  }
   if (p.update_period == "everyweek") {
     if (p.period_date < 1 || p.period_date > 7) return "Выберите день недели для проверки.";
   } else if (p.update_period == "everymonth") {

@@ -20,6 +20,7 @@ struct Preferences {
   bool screen = false;                      // leave the desktop's display mode alone
   int variant = 2;                          // lottery rules 1..4
   int comp_level = 2;                       // 1..3
+  int card_pause_ms = 3000;                 // "Win21speed": the card room's pause
   std::string update_period = "everytime";  // "everytime", "everyweek", "everymonth"
   int period_date = 1;                      // weekday 1 (Sunday)..7, or day of month 1..31
   std::string update_server;                // "UpdateServer"
@@ -29,11 +30,16 @@ struct Preferences {
 
 inline constexpr const char* kUpdateServerValue = "UpdateServer";
 inline constexpr const char* kRecordsServerValue = "RecordsServer";
+inline constexpr const char* kCardPauseValue = "Win21speed";
+// The card room's pause a person may choose, in milliseconds.
+inline constexpr int kCardPauseMin = 500;
+inline constexpr int kCardPauseMax = 3000;
 
 // Reads what the store holds, with the start-up's defaults for what is
 // missing or unreadable. Leaves the accessor on the game key.
 Preferences ReadPreferences(GameStore& store);
-// Writes all of it (the empty update server only when none is stored).
+// Writes all of it (the empty update server only when none is stored; the
+// card room's pause only when it differs from what the store holds).
 // Leaves the accessor on the game key.
 void WritePreferences(GameStore& store, const Preferences& prefs);
 

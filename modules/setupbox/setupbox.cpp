@@ -2,15 +2,18 @@
 // and the two server addresses.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -22,7 +25,7 @@ namespace kap::setup {
 namespace {
 
 constexpr int kWidth = 540;
-constexpr int kHeight = 420;
+constexpr int kHeight = 360;
 
 const char* const kPeriods[] = {"everytime", "everyweek", "everymonth"};
 
@@ -99,20 +102,32 @@ class SetupDialog : public modules::ModuleDialog {
     auto* form = new QFormLayout(page);
     level_ = new QComboBox(page);
     level_->setObjectName(QStringLiteral("CompLevel"));
-    level_->addItems({QStringLiteral("1 — новичок"), QStringLiteral("2 — любитель"),
-                      QStringLiteral("3 — мастер")});
+    // The same words as the new-game dialog's.
+    level_->addItems({QStringLiteral("1 — лёгкий"), QStringLiteral("2 — средний"),
+                      QStringLiteral("3 — сильный")});
     form->addRow(QStringLiteral("Уровень компьютера:"), level_);
     variant_ = new QComboBox(page);
     variant_->setObjectName(QStringLiteral("Variant"));
     variant_->addItems({QStringLiteral("1 — дубль выигрывает, иначе ничего"),
                         QStringLiteral("2 — дубль выигрывает, иначе назад на сумму очков"),
-                        QStringLiteral("3 — дубль выигрывает, иначе скачки"),
-                        QStringLiteral("4 — сразу скачки")});
-    form->addRow(QStringLiteral("Лотерея «ЛОТО»*:"), variant_);
+                        QStringLiteral("3 — дубль выигрывает, иначе тараканьи бега"),
+                        QStringLiteral("4 — сразу тараканьи бега")});
+    // A row of its own, so the longest rule is read whole.
+    form->addRow(new QLabel(QStringLiteral("Лотерея «ЛОТО»*:"), page));
+    form->addRow(variant_);
     speed_ = Box("Speed", QStringLiteral("Запоминать скорость фишек*"), page);
     form->addRow(speed_);
     resaving_ = Box("Resaving", QStringLiteral("Разрешить перезапись сохранённой игры"), page);
     form->addRow(resaving_);
+    card_pause_ = new QDoubleSpinBox(page);
+    card_pause_->setObjectName(QStringLiteral("CardPause"));
+    card_pause_->setRange(kCardPauseMin / 1000.0, kCardPauseMax / 1000.0);
+    card_pause_->setSingleStep(0.5);
+    card_pause_->setDecimals(1);
+    card_pause_->setSuffix(QStringLiteral(" с"));
+    card_pause_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    card_pause_->setToolTip(QStringLiteral("Сколько ждать после каждой карты казино"));
+    form->addRow(QStringLiteral("Пауза между картами в казино:"), card_pause_);
     form->addRow(
         new QLabel(QStringLiteral("Уровень компьютера меняется со следующей новой игры."), page));
     return page;
@@ -204,6 +219,7 @@ class SetupDialog : public modules::ModuleDialog {
     variant_->setCurrentIndex(p.variant - 1);
     speed_->setChecked(p.speed);
     resaving_->setChecked(p.resaving);
+    card_pause_->setValue(p.card_pause_ms / 1000.0);
     music_->setChecked(p.music);
     screen_->setChecked(p.screen);
     rating_->setChecked(p.rating);
@@ -226,6 +242,7 @@ class SetupDialog : public modules::ModuleDialog {
     p.variant = variant_->currentIndex() + 1;
     p.speed = speed_->isChecked();
     p.resaving = resaving_->isChecked();
+    p.card_pause_ms = static_cast<int>(std::lround(card_pause_->value() * 1000));
     p.music = music_->isChecked();
     p.screen = screen_->isChecked();
     p.rating = rating_->isChecked();
@@ -270,6 +287,7 @@ class SetupDialog : public modules::ModuleDialog {
   bool check_now_ = false;
   QComboBox* level_ = nullptr;
   QComboBox* variant_ = nullptr;
+  QDoubleSpinBox* card_pause_ = nullptr;
   QCheckBox *speed_ = nullptr, *resaving_ = nullptr, *music_ = nullptr, *screen_ = nullptr,
             *rating_ = nullptr, *animation_ = nullptr;
   QComboBox* period_ = nullptr;

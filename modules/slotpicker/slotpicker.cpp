@@ -19,7 +19,7 @@ namespace kap::saves {
 namespace {
 
 constexpr int kWidth = 500;
-constexpr int kHeight = 360;
+constexpr int kHeight = 310;  // three saved games, the status and the buttons
 
 enum class Mode { Load, Delete, Unknown };
 

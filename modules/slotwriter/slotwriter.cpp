@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -18,7 +19,6 @@ namespace kap::saves {
 namespace {
 
 constexpr int kWidth = 460;
-constexpr int kHeight = 280;
 
 bool ReadResaving(GameStore& store) {
   bool allowed = false;
@@ -50,6 +50,7 @@ class SlotWriterDialog : public modules::ModuleDialog {
     problem_->setObjectName(QStringLiteral("problem"));
     problem_->setTextFormat(Qt::PlainText);
     problem_->setWordWrap(true);
+    problem_->setMinimumHeight(2 * problem_->fontMetrics().lineSpacing());
     problem_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     save_ = new QPushButton(QStringLiteral("Сохранить"), this);
     save_->setObjectName(QStringLiteral("save"));
@@ -67,7 +68,9 @@ class SlotWriterDialog : public modules::ModuleDialog {
     layout->addWidget(new QLabel(QStringLiteral("Название новой записи:"), this));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("name"));
-    name_->setMaxLength(kMaxNameLength);
+    // Longer names are refused with a word when typed or pasted, never cut
+    // silently; the field only bounds what it holds.
+    name_->setMaxLength(kMaxNameLength * 8);
     name_->setText(Suggestion());
     name_->selectAll();
     layout->addWidget(name_);
@@ -89,7 +92,11 @@ class SlotWriterDialog : public modules::ModuleDialog {
     connect(name_, &QLineEdit::textChanged, this, [this] { ShowHint(); });
     if (!list_broken_) ShowHint();
     name_->setFocus();
-    PlaceAt((1015 - kWidth) / 2, (707 - kHeight) / 2, QSize(kWidth, kHeight));
+    // As high as the content needs, a message's lines kept free: no empty band.
+    const int height =
+        std::max(180, layout->hasHeightForWidth() ? layout->totalHeightForWidth(kWidth)
+                                                  : layout->totalSizeHint().height());
+    PlaceAt((1015 - kWidth) / 2, (707 - height) / 2, QSize(kWidth, height));
   }
 
  protected:

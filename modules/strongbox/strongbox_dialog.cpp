@@ -16,7 +16,7 @@ namespace kap::strongbox {
 
 namespace {
 
-constexpr QSize kSize(440, 200);
+constexpr QSize kSize(440, 180);
 
 QString Money(long long amount) {
   return QLocale(QLocale::Russian).toString(amount);
@@ -96,7 +96,8 @@ StrongboxDialog::StrongboxDialog(QWidget* owner, GameStore& store) : ModuleDialo
   amount_->setRange(-999999999, 999999999);  // bad amounts are refused in words
   amount_->setSingleStep(1000);
   amount_->setValue(content_);
-  if (content_ > 0) {
+  // The computer takes everything itself: no amount to show it choosing.
+  if (content_ > 0 && !computer) {
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("&Взять из сейфа:"));
     label->setBuddy(amount_);
@@ -108,6 +109,7 @@ StrongboxDialog::StrongboxDialog(QWidget* owner, GameStore& store) : ModuleDialo
     amount_->hide();
     take->hide();
     all->hide();
+    leave->setText(QStringLiteral("Закрыть"));
     leave->setDefault(true);
   }
   words->addWidget(message_);
@@ -160,8 +162,9 @@ void StrongboxDialog::ComputerDecides() {
   taken_ = ComputerTakes(content_);
   decided_ = true;
   message_->setStyleSheet("font-weight: bold;");
-  message_->setText(taken_ > 0 ? QStringLiteral("Компьютер забирает всё: %1.").arg(Money(taken_))
-                               : QStringLiteral("Сейф компьютера пуст."));
+  // The amount is on show already ("В сейфе: …").
+  message_->setText(taken_ > 0 ? QStringLiteral("Компьютер забирает всё.")
+                               : QStringLiteral("Забирать нечего."));
   QTimer::singleShot(kShowMs, this, &QDialog::accept);
 }
 

@@ -19,7 +19,7 @@ namespace kap::swapdesk {
 namespace {
 
 constexpr int kWidth = 500;
-constexpr int kHeight = 300;
+constexpr int kHeight = 270;
 
 QString MoneyText(std::int64_t value) {
   return QLocale(QLocale::Russian).toString(static_cast<qlonglong>(value));

@@ -30,20 +30,41 @@ bool IsProgram(const QFileInfo& info) {
   return info.isFile() && info.isExecutable() && info.suffix().isEmpty();
 }
 
+bool IsWebAddress(const QString& file) {
+  const QUrl url(file);
+  return url.isValid() && !url.isRelative();
+}
+
 }  // namespace
 
-void OpenWithShell(const QString& file) {
-  const QUrl url(file);
-  if (url.isValid() && !url.isRelative()) {
-    QDesktopServices::openUrl(url);
-    return;
+bool OpenWithShell(const QString& file) {
+  if (IsWebAddress(file)) return QDesktopServices::openUrl(QUrl(file));
+  const QFileInfo info(file);
+  if (IsProgram(info)) return QProcess::startDetached(info.absoluteFilePath(), {});
+  if (!info.exists()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+QString CannotOpenCaption() {
+  return QStringLiteral("Не удалось открыть");
+}
+
+QString CannotOpenText(const QString& file) {
+  if (IsWebAddress(file)) {
+    return QStringLiteral(
+               "Не удалось открыть адрес в браузере: браузер не найден или не запустился.\n"
+               "Откройте этот адрес в браузере сами:\n\n") +
+           file;
   }
   const QFileInfo info(file);
-  if (IsProgram(info)) {
-    QProcess::startDetached(info.absoluteFilePath(), {});
-    return;
+  if (!info.exists()) {
+    return QStringLiteral("Файл не найден:\n\n%1\n\nВозможно, игра установлена не полностью.")
+        .arg(QDir::toNativeSeparators(info.absoluteFilePath()));
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+  return QStringLiteral(
+             "Не удалось открыть файл: не найдена программа, которая его показывает.\n"
+             "Откройте этот файл в браузере сами:\n\n") +
+         QDir::toNativeSeparators(info.absoluteFilePath());
 }
 
 QString HelpFile() {

@@ -22,12 +22,19 @@ inline constexpr int kQuitExitCode = 4;
 QString MultiplayerInfoCaption();
 QString MultiplayerInfoText();  // ends with kProjectAddress
 
-// Hands a file, program or web address to the desktop, without parameters,
-// and checks no result. A URL with a scheme and a document go to the
-// desktop's default application; an executable regular file without a name
-// suffix (a Linux program) is started detached. Relative names are taken
-// from the working folder, which is the program folder.
-void OpenWithShell(const QString& file);
+// Hands a file, program or web address to the desktop, without parameters.
+// A URL with a scheme and a document go to the desktop's default
+// application; an executable regular file without a name suffix (a Linux
+// program) is started detached. Relative names are taken from the working
+// folder, which is the program folder. False when it could not be handed
+// over: a missing file, no application for it (no browser), a program that
+// does not start. What the application does with it later is not known.
+bool OpenWithShell(const QString& file);
+
+// What to tell a person when `file` could not be opened: that it was not,
+// and the address or the whole path to open by hand.
+QString CannotOpenCaption();
+QString CannotOpenText(const QString& file);
 
 // The help page to open: the one in the program folder, else the installed
 // copy, else kHelpFile as it is (the desktop then reports it missing).

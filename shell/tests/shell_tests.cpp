@@ -17,6 +17,7 @@
 #include "modules/common/dialog_placement.h"
 #include "modules/common/module_skeleton.h"
 #include "persistence/settings.h"
+#include "shell/board_marks.h"
 #include "shell/journal_view.h"
 #include "shell/program.h"
 #include "shell/region_from_picture.h"
@@ -35,7 +36,7 @@ QColor Pixel(const QImage& image, int x, int y) {
 // A point of a firm frame that nothing else covers.
 QPoint FramePoint(int cell) {
   const Point corner = CellFrame(cell);
-  return {corner.x + 60, corner.y + 55};
+  return {corner.x + 2, corner.y + 35};  // the strip left of the logo
 }
 
 // Answers the next modal box with OK and hands back its text.
@@ -134,11 +135,32 @@ class BoardTest : public QObject {
     const Point token1 = f.GetGame().Display().players[1].token;
     const Point token2 = f.GetGame().Display().players[2].token;
     QCOMPARE(token1.x, TokenPlace(1, 6).x);
-    const QImage board = f.GrabBoard();
-    QCOMPARE(Pixel(board, token1.x + 1, token1.y + 1), kToken1);
-    QCOMPARE(Pixel(board, token1.x + 28, token1.y + 28), kToken1);
-    QVERIFY(Pixel(board, token1.x - 2, token1.y + 15) != kToken1);
+    QImage board = f.GrabBoard();
+    // On a firm the token is drawn in the price row, clear of the firm's name.
+    const QRect drawn1 = layout::TokenDrawRect(1, token1);
+    QCOMPARE(Pixel(board, drawn1.left() + 1, drawn1.top() + 1), kToken1);
+    QCOMPARE(Pixel(board, drawn1.right() - 1, drawn1.bottom() - 1), kToken1);
+    QVERIFY(Pixel(board, drawn1.left() - 2, drawn1.center().y()) != kToken1);
+    // Elsewhere (START) where it stands.
     QCOMPARE(Pixel(board, token2.x + 15, token2.y + 15), kToken2);
+
+    // Both on one firm: both seen, and the logo's name band is left alone.
+    f.Throw(2, 5);
+    board = f.GrabBoard();
+    const Point corner = CellFrame(6);
+    bool seen[2] = {false, false};
+    for (int y = 0; y < layout::kFrameSize; ++y) {
+      for (int x = 0; x < layout::kFrameSize; ++x) {
+        const QColor c = Pixel(board, corner.x + x, corner.y + y);
+        const bool token = c == kToken1 || c == kToken2;
+        seen[0] = seen[0] || c == kToken1;
+        seen[1] = seen[1] || c == kToken2;
+        if (token && y >= layout::kFirmLogo.top() && y < layout::kFirmTokenRow.top()) {
+          QFAIL(qPrintable(QStringLiteral("a token covers the logo at %1,%2").arg(x).arg(y)));
+        }
+      }
+    }
+    QVERIFY(seen[0] && seen[1]);
   }
   void ActionImagesFollowThePanel() {
     WindowFixture f;
@@ -412,9 +434,9 @@ class ScaleTest : public QObject {
     QCOMPARE(f.Window().ClientRect(), QRect(0, (2121 - 1414) / 2, 2030, 1414));
     const QImage board = f.Window().Board()->grab().toImage();
     QCOMPARE(board.size(), QSize(2030, 1306));
-    const Point token = f.GetGame().Display().players[1].token;
-    QCOMPARE(Pixel(board, 2 * token.x + 3, 2 * token.y + 3), kToken1);
-    QCOMPARE(Pixel(board, 2 * token.x + 56, 2 * token.y + 56), kToken1);
+    const QRect token = layout::TokenDrawRect(1, f.GetGame().Display().players[1].token);
+    QCOMPARE(Pixel(board, 2 * token.left() + 3, 2 * token.top() + 3), kToken1);
+    QCOMPARE(Pixel(board, 2 * token.right() - 3, 2 * token.bottom() - 3), kToken1);
     // The images follow: a click at the scaled place of player 2's throw.
     ActionImage* image = f.Window().Board()->Image(2, Action::Throw);
     const QRect place = layout::ActionImageOnBoard(Action::Throw, 2);

@@ -66,7 +66,7 @@ TEST(BoardTest, HintsAlignTheirValues) {
             "Название фирмы:        AIGLE AZUR\r\n"
             "Номинальная стоимость: 80000\r\n"
             "Стоимость филиала:     40000\r\n"
-            "Стоимость 1 авиакассу: 160000");
+            "Стоимость 1 авиакассы: 160000");
   EXPECT_NE(FirmHint(17).find("HI-LITE"), std::string::npos);
   EXPECT_NE(FirmHint(30).find("Стоимость 1 салона:"), std::string::npos);
   EXPECT_NE(FirmHint(41).find("Бюджет 1 фильма:"), std::string::npos);

@@ -43,34 +43,60 @@ class CardRoomTest : public ::testing::Test {
   testing::ScriptedRandomness random_;
 };
 
-TEST_F(CardRoomTest, ResultsPayTheirShareOfTheStake) {
+TEST_F(CardRoomTest, ResultsPayTheirShareOfTheStakeAndSayWhy) {
   const struct {
     const char* what;
     std::initializer_list<int> cards;  // house, house, then as drawn
     std::vector<std::string> moves;
     Money win;
+    const char* verdict;
   } cases[] = {
       {"the house goes over 21",
        {kTen, kSix, kJack, kNine, kQueen},
        {"draw", "draw", "stand"},
-       200000},
-      {"twenty-one", {kTen, kSix, kJack, kQueen, kAce}, {"draw", "draw", "draw"}, 250000},
-      {"bust", {kTen, kSix, kJack, kQueen, kTwo}, {"draw", "draw", "draw"}, 0},
-      {"house 20 against 19", {kTen, kTen + kSuit, kJack, kNine}, {"draw", "draw", "stand"}, 0},
-      {"ties go to the house", {kTen, kTen + kSuit, kJack, kQueen}, {"draw", "draw", "stand"}, 0},
+       200000,
+       "Перебор у казино: 26, больше 21. Игрок выиграл 200000."},
+      {"twenty-one",
+       {kTen, kSix, kJack, kQueen, kAce},
+       {"draw", "draw", "draw"},
+       250000,
+       "Очко: у игрока 21. Игрок выиграл 250000."},
+      {"bust",
+       {kTen, kSix, kJack, kQueen, kTwo},
+       {"draw", "draw", "draw"},
+       0,
+       "Перебор: у игрока 22, больше 21. Выиграло казино."},
+      {"house 20 against 19",
+       {kTen, kTen + kSuit, kJack, kNine},
+       {"draw", "draw", "stand"},
+       0,
+       "У казино 20, у игрока 19: у казино больше. Выиграло казино."},
+      {"ties go to the house",
+       {kTen, kTen + kSuit, kJack, kQueen},
+       {"draw", "draw", "stand"},
+       0,
+       "У казино 20, у игрока 20: при равенстве выигрывает казино."},
+      {"the house draws level",
+       {kTen, kTwo, kJack, kSix, kSix + kSuit},
+       {"draw", "draw", "stand"},
+       0,
+       "У казино 18, у игрока 16: у казино больше. Выиграло казино."},
       {"seven house cards stay below",
        {kAce, kAce + kSuit, kTen, kNine, kAce + 2 * kSuit, kAce + 3 * kSuit, kTwo, kTwo + kSuit,
         kTwo + 2 * kSuit},
        {"draw", "draw", "stand"},
-       200000},
+       200000,
+       "У казино семь карт и 10, у игрока 19: у игрока больше. Игрок выиграл 200000."},
   };
   for (const auto& c : cases) {
     CardRoom room = Room(c.cards);
     room.Enter();
     room.Open();
+    EXPECT_EQ(room.GetView().verdict, "") << c.what << ": nothing is decided yet";
     for (const auto& move : c.moves) move == "draw" ? room.DrawForPlayer() : room.Stand();
     ASSERT_NE(room.GetResult(), CardRoom::Result::Open) << c.what;
     EXPECT_TRUE(room.GetView().exit_enabled) << c.what;
+    EXPECT_EQ(room.GetView().verdict, c.verdict) << c.what;
     room.DrawForPlayer();  // the deck no longer responds
     room.Exit();
     EXPECT_EQ(store_.ReadInt("Win"), c.win) << c.what;
@@ -114,6 +140,7 @@ TEST_F(CardRoomTest, TheComputerDrawsUntilAheadWithEighteenToTwenty) {
   EXPECT_EQ(room.HouseTotal(), 28);
   EXPECT_EQ(store_.ReadInt("Win"), 200000);
   EXPECT_EQ(store_.ReadInt("WinIgrok2"), 200000);
+  EXPECT_EQ(room.GetView().verdict, "Перебор у казино: 28, больше 21. Компьютер выиграл 200000.");
 }
 
 TEST_F(CardRoomTest, TheComputerStandsOnNineteenAgainstSeventeen) {
@@ -125,6 +152,7 @@ TEST_F(CardRoomTest, TheComputerStandsOnNineteenAgainstSeventeen) {
   EXPECT_EQ(room.PlayerTotal(), 19);
   EXPECT_EQ(room.GetView().player.size(), 2u);
   EXPECT_EQ(room.GetView().house.size(), 3u);
+  EXPECT_EQ(room.GetView().verdict, "Перебор у казино: 27, больше 21. Компьютер выиграл 200000.");
 }
 
 TEST_F(CardRoomTest, PausesAndSilenceComeFromTheStore) {

@@ -359,7 +359,7 @@ class UpdaterTest : public QObject {
     QCOMPARE(u.dialogs.boxes.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(u.dialogs.boxes[0].caption), QString("Ошибка соединения"));
     QCOMPARE(QString::fromStdString(u.dialogs.boxes[0].text),
-             QString("Возникла ошибка при загрузки обновления! Попробуйте позже."));
+             QString("Возникла ошибка при загрузке обновления! Попробуйте позже."));
     QVERIFY(u.On("SpeedButton1"));
     QVERIFY(!u.On("SpeedButton3"));
     // Never made runnable, and not started even when asked directly.

@@ -23,6 +23,10 @@ constexpr QSize kCard{82, 111};  // the 71 x 96 pictures, enlarged
 constexpr int kFirstPlaceX = 160;
 constexpr int kPlaceStep = 100;  // the stand button moves this far per card
 constexpr int kRowY[2] = {44, 334};
+// Between the rows, right of the deck: the banner and the words of the
+// result, so neither covers a card.
+constexpr QRect kBannerRect{150, 166, 700, 110};
+constexpr QRect kVerdictRect{150, 280, 700, 46};
 
 // Suit by suit as the deck is held: clubs, diamonds, hearts, spades.
 constexpr const char* kSuits[4] = {"c", "d", "h", "s"};
@@ -146,7 +150,11 @@ void CardRoomDialog::Build() {
       "QLabel#rowCaption { color: #fff4c2; font-size: 15px; font-weight: bold; }"
       "QLabel[place=\"true\"] { border: 2px solid #f1d46b; border-radius: 8px; background: "
       "rgba(0,0,0,60); }"
-      "QPushButton#deck, QPushButton#stand { border: none; background: transparent; }"));
+      "QPushButton#deck, QPushButton#stand { border: none; background: transparent; }"
+      "QLabel[total=\"true\"] { color: white; font-size: 15px; font-weight: bold; "
+      "background: rgba(0,0,0,90); border-radius: 8px; }"
+      "QLabel#verdict { color: white; font-size: 16px; font-weight: bold; "
+      "background: rgba(0,0,0,140); border-radius: 8px; }"));
 
   const auto caption = [this](const QString& text, int x, int y) {
     auto* label = new QLabel(text, this);
@@ -191,12 +199,23 @@ void CardRoomDialog::Build() {
   stand_->hide();
   connect(stand_, &QPushButton::clicked, this, [this] { Act([this] { model_.Stand(); }); });
 
+  // Each row's total, left of its cards.
+  for (int row = 0; row < 2; ++row) {
+    auto* total = new QLabel(this);
+    total->setObjectName(row == 0 ? QStringLiteral("playerTotal") : QStringLiteral("houseTotal"));
+    total->setProperty("total", true);
+    total->setAlignment(Qt::AlignCenter);
+    total->setGeometry(20, kRowY[row] + 26, 124, 60);
+    total->hide();
+    totals_[static_cast<std::size_t>(row)] = total;
+  }
+
   banner_ = new QLabel(this);
   banner_->setObjectName(QStringLiteral("banner"));
   banner_->setAlignment(Qt::AlignCenter);
   // The strip's left part carries its own word; the amount goes over the rest.
-  banner_->setGeometry(0, kRowY[1] - 4, kSize.width(), 120);
-  banner_->setContentsMargins(240, 0, 0, 0);
+  banner_->setGeometry(kBannerRect);
+  banner_->setContentsMargins(kBannerRect.width() * 240 / kSize.width(), 0, 0, 0);
   const QString banner_file =
       QDir::current().absoluteFilePath(QStringLiteral("imgs/cards/banner.png"));
   const QString banner_fill = QFileInfo::exists(banner_file)
@@ -207,9 +226,17 @@ void CardRoomDialog::Build() {
           .arg(banner_fill));
   banner_->hide();
 
+  verdict_ = new QLabel(this);
+  verdict_->setObjectName(QStringLiteral("verdict"));
+  verdict_->setAlignment(Qt::AlignCenter);
+  verdict_->setWordWrap(true);
+  verdict_->setGeometry(kVerdictRect);
+  verdict_->hide();
+
   exit_ = new QPushButton(QStringLiteral("Выход"), this);
   exit_->setObjectName(QStringLiteral("exit"));
-  exit_->setGeometry(kSize.width() - 112, kSize.height() - 40, 100, 30);
+  // Clear of the frame's rounded corner.
+  exit_->setGeometry(kFrame.right() - kFrameRadius - 100, kFrame.bottom() - 12 - 30, 100, 30);
   exit_->setAutoDefault(false);
   connect(exit_, &QPushButton::clicked, this, [this] { Leave(); });
 }
@@ -234,6 +261,17 @@ void CardRoomDialog::Refresh() {
   stand_->setVisible(stand_on_table);
   stand_->setEnabled(person && v.stand_enabled);
   stand_->raise();
+  const int sums[2] = {model_.PlayerTotal(), model_.HouseTotal()};
+  for (std::size_t row = 0; row < 2; ++row) {
+    totals_[row]->setText(QStringLiteral("%1\nсумма: %2")
+                              .arg(row == 1                 ? QStringLiteral("Казино")
+                                   : model_.ComputerPlays() ? QStringLiteral("Компьютер")
+                                                            : QStringLiteral("Игрок"))
+                              .arg(sums[row]));
+    totals_[row]->setVisible(!rows[row]->empty());
+  }
+  verdict_->setText(QString::fromStdString(v.verdict));
+  verdict_->setVisible(!v.verdict.empty());
   QString banner = QString::fromStdString(v.banner);
   banner.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   banner_->setText(banner);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,9 @@ class CardRoomDialog : public ModuleDialog {
   Q_OBJECT
  public:
   static constexpr int kPlaces = 7;
+  // The table's gold frame; everything a person uses stays inside it.
+  static constexpr QRect kFrame{8, 8, 847, 487};
+  static constexpr int kFrameRadius = 24;
 
   CardRoomDialog(QWidget* owner, GameStore& store, const CardRoomOptions& options);
   ~CardRoomDialog() override;
@@ -63,6 +67,8 @@ class CardRoomDialog : public ModuleDialog {
   QPushButton* deck_ = nullptr;
   QPushButton* stand_ = nullptr;
   QLabel* banner_ = nullptr;
+  QLabel* verdict_ = nullptr;
+  std::array<QLabel*, 2> totals_{};
   QPushButton* exit_ = nullptr;
 };
 

@@ -57,6 +57,7 @@ class AboutBoxTest : public QObject {
   void box_data();
   void box();
   void links();
+  void linkWithoutBrowser();
   void closing_data();
   void closing();
   void missingPosition();
@@ -136,6 +137,30 @@ void AboutBoxTest::links() {
   const QByteArray encoded = mail.toEncoded();
   QVERIFY(!encoded.contains(' '));
   for (char c : encoded) QVERIFY(static_cast<unsigned char>(c) < 0x80);
+}
+
+// With no program to take a link (the offscreen desktop has none), the box
+// says so and shows the address.
+void AboutBoxTest::linkWithoutBrowser() {
+  ProgramFolder folder;
+  WritePosition(10, 10);
+  QStringList said;
+  WhenModalShown([&](QWidget* dialog) {
+    for (const char* link : {"site", "mail"}) {
+      QTimer::singleShot(0, dialog, [&said] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          said.append(box->text());
+          box->accept();
+        }
+      });
+      QTest::mouseClick(Find<QLabel>(dialog, link), Qt::LeftButton);
+    }
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  RunAboutBox(0, {nullptr, [] { return QDate(2026, 3, 1); }});
+  QCOMPARE(said.size(), 2);
+  QVERIFY(said[0].endsWith(AboutBox::SiteUrl().toString()));
+  QVERIFY(said[1].endsWith(QStringLiteral("support@kapitalia.example.org")));
 }
 
 // "ОК", Enter and Esc close the box; a close from the window system too.

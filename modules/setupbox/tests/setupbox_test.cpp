@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +149,54 @@ class SetupBoxTest : public QObject {
     QCOMPARE(key.store.ReadText("RecordsServer"), std::string("https://records.example.org/api"));
     QCOMPARE(key.store.ReadText("UpdateServer"), std::string("https://updates.example.org/"));
     QCOMPARE(key.store.ReadInt("UpdateNow"), 0);
+  }
+
+  // The card room's pause: offered from 0.5 to 3 s, 3 s when none is stored;
+  // a stored value outside the range stays unless another is chosen.
+  void cardPauseRange() {
+    for (const int ms : {499, 3001, -1}) {
+      Preferences p;
+      p.card_pause_ms = ms;
+      QVERIFY(PreferencesProblem(p, false));
+    }
+    for (const int ms : {500, 3000}) {
+      Preferences p;
+      p.card_pause_ms = ms;
+      QVERIFY(!PreferencesProblem(p, false));
+    }
+    const struct {
+      int stored;     // -1: none
+      double chosen;  // 0: left alone
+      double shown;
+      int written;  // -1: still none (the card room makes its 3000)
+    } cases[] = {
+        {-1, 0, 3.0, -1}, {1200, 0, 1.2, 1200}, {-1, 1.5, 3.0, 1500},
+        {0, 0, 0.5, 0},   {0, 2.0, 0.5, 2000},  {9000, 0.5, 3.0, 500},
+    };
+    for (const auto& c : cases) {
+      ProgramFolder folder;
+      GameKey key;
+      WriteUserTools(key.store);
+      if (c.stored >= 0) key.store.WriteInt(kCardPauseValue, c.stored);
+      double shown = -1, lowest = -1, highest = -1;
+      WhenModalShown([&](QWidget* dlg) {
+        auto* pause = dlg->findChild<QDoubleSpinBox*>("CardPause");
+        shown = pause->value();
+        lowest = pause->minimum();
+        highest = pause->maximum();
+        if (c.chosen > 0) pause->setValue(c.chosen);
+        dlg->findChild<QPushButton*>("save")->click();
+      });
+      ShowSetupBox(0);
+      QCOMPARE(lowest, 0.5);
+      QCOMPARE(highest, 3.0);
+      QCOMPARE(shown, c.shown);
+      if (c.written < 0) {
+        QVERIFY(!key.store.HasValue(kCardPauseValue));
+      } else {
+        QCOMPARE(key.store.ReadInt(kCardPauseValue), c.written);
+      }
+    }
   }
 
   void cancelKeepsSettings() {

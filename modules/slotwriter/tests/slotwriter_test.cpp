@@ -121,10 +121,19 @@ class SlotWriterTest : public QObject {
     ProgramFolder folder;
     GameKey key;
     key.store.WriteText("SaveGame", "old");
-    Typed slash, empty;
+    Typed slash, empty, long_name;
+    QString long_field;
     WhenModalShown([&](QWidget* dlg) {
       TypeAndSave(dlg, "../../etc/x", slash);
       TypeAndSave(dlg, "   ", empty);
+      // Typed key by key: a name longer than allowed is refused, not cut.
+      auto* field = dlg->findChild<QLineEdit*>("name");
+      field->clear();
+      QTest::keyClicks(field, QString(kMaxNameLength + 5, QLatin1Char('a')));
+      long_field = field->text();
+      QTest::keyClick(field, Qt::Key_Return);
+      long_name.still_open = dlg->isVisible();
+      long_name.problem = dlg->findChild<QLabel*>("problem")->text();
       QTest::keyClick(dlg, Qt::Key_Escape);
     });
     WriteSlot(0);
@@ -132,6 +141,9 @@ class SlotWriterTest : public QObject {
     QVERIFY(slash.problem.contains(QStringLiteral("нельзя")));
     QVERIFY(empty.still_open);
     QVERIFY(empty.problem.contains(QStringLiteral("Введите")));
+    QCOMPARE(long_field.size(), kMaxNameLength + 5);
+    QVERIFY(long_name.still_open);
+    QCOMPARE(long_name.problem, QStringLiteral("Название длиннее 30 знаков."));
     // Cancelled: the game is told there is nothing to save.
     QCOMPARE(key.store.ReadText("SaveGame"), std::string());
     QVERIFY(!std::filesystem::exists(SaveListPath()));

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -50,6 +51,20 @@ std::array<int, 4> Answers() {
           key.store.ReadInt("SafPutOut2"), key.store.ReadInt("Saf2")};
 }
 
+// How many of the dialog's visible words name `money` as it shows money: the box
+// says what it holds once.
+int TimesShown(QWidget* d, int money) {
+  const QString amount = QLocale(QLocale::Russian).toString(money);
+  int n = 0;
+  for (QLabel* label : d->findChildren<QLabel*>()) {
+    if (label->isVisible() && label->text().contains(amount)) ++n;
+  }
+  for (QSpinBox* box : d->findChildren<QSpinBox*>()) {
+    if (box->isVisible() && box->text() == amount) ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 class StrongboxTest : public QObject {
@@ -73,7 +88,8 @@ class StrongboxTest : public QObject {
       Type(d, "70000");
       QTest::keyClick(d->findChild<QSpinBox*>("amount"), Qt::Key_Return);
       QVERIFY(d->isVisible());
-      QVERIFY(d->findChild<QLabel*>("message")->text().contains(QStringLiteral("только")));
+      QCOMPARE(d->findChild<QLabel*>("message")->text(), QStringLiteral("Столько в сейфе нет."));
+      QCOMPARE(TimesShown(d, 60000), 1);
       Snapshot(d, "strongbox_refused");
       Type(d, "25000");
       QTest::keyClick(d->findChild<QSpinBox*>("amount"), Qt::Key_Return);
@@ -108,8 +124,12 @@ class StrongboxTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     Call([](QWidget* d) {
-      QTimer::singleShot(StrongboxDialog::kThinkMs + 200, d,
-                         [d] { Snapshot(d, "strongbox_computer"); });
+      QTimer::singleShot(StrongboxDialog::kThinkMs + 200, d, [d] {
+        Snapshot(d, "strongbox_computer");
+        QCOMPARE(d->findChild<QLabel*>("message")->text(),
+                 QStringLiteral("Компьютер забирает всё."));
+        QCOMPARE(TimesShown(d, 45000), 1);
+      });
     });
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(Answers(), (std::array<int, 4>{0, 10000, 45000, 0}));

@@ -54,7 +54,7 @@ class ShellOpenTest : public QObject {
   }
 
   void webAddressGoesToTheBrowser() {
-    OpenWithShell(QLatin1String(kProjectAddress));
+    QVERIFY(OpenWithShell(QLatin1String(kProjectAddress)));
     QCOMPARE(catcher_.opened, QList<QUrl>{QUrl(QLatin1String(kProjectAddress))});
   }
 
@@ -67,9 +67,28 @@ class ShellOpenTest : public QObject {
     QVERIFY(page.setPermissions(page.permissions() | QFileDevice::ExeOwner));
 
     QCOMPARE(HelpFile(), QLatin1String(kHelpFile));
-    OpenWithShell(HelpFile());
+    QVERIFY(OpenWithShell(HelpFile()));
     QCOMPARE(catcher_.opened,
              QList<QUrl>{QUrl::fromLocalFile(QDir::current().filePath(QLatin1String(kHelpFile)))});
+  }
+
+  // What cannot be handed over is reported, with what to open by hand.
+  void whatCannotBeOpenedIsSaid() {
+    QVERIFY(!OpenWithShell(QStringLiteral("help/missing.html")));
+    QVERIFY(catcher_.opened.isEmpty());
+    QVERIFY(CannotOpenText(QStringLiteral("help/missing.html"))
+                .contains(QDir::current().filePath(QStringLiteral("help/missing.html"))));
+    // No browser: the offscreen desktop has none once our stand-in is gone.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QVERIFY(!OpenWithShell(QLatin1String(kProjectAddress)));
+    QVERIFY(
+        CannotOpenText(QLatin1String(kProjectAddress)).endsWith(QLatin1String(kProjectAddress)));
+    // A page that is there but finds no browser still names its whole path.
+    QFile page(QStringLiteral("page.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    QVERIFY(CannotOpenText(QStringLiteral("page.html"))
+                .endsWith(QDir::current().filePath(QStringLiteral("page.html"))));
   }
 
   void programIsStartedWithoutParameters() {

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
@@ -201,6 +202,30 @@ void CardRoomDialogTest::person() {
     auto* banner = Find<QLabel>(dialog, "banner");
     QCOMPARE(banner->isVisible(), win > 0);
     if (win > 0) QCOMPARE(banner->text(), QStringLiteral("\n%1").arg(win));
+    // The banner leaves every card in sight.
+    for (const char* row : {"player", "house"}) {
+      for (int place = 1; place <= 7; ++place) {
+        auto* card =
+            Find<QLabel>(dialog, QStringLiteral("%1%2").arg(QLatin1String(row)).arg(place));
+        QVERIFY2(!banner->geometry().intersects(card->geometry()), row);
+      }
+    }
+    // Who won and why, and each hand's total, in words.
+    auto* verdict = Find<QLabel>(dialog, "verdict");
+    QVERIFY(verdict->isVisible());
+    QVERIFY(verdict->text().contains(win > 0 ? QStringLiteral("Игрок выиграл")
+                                             : QStringLiteral("Выиграло казино")) ||
+            verdict->text().contains(QStringLiteral("при равенстве выигрывает казино")));
+    QVERIFY(
+        Find<QLabel>(dialog, "playerTotal")->text().startsWith(QStringLiteral("Игрок\nсумма: ")));
+    QVERIFY(
+        Find<QLabel>(dialog, "houseTotal")->text().startsWith(QStringLiteral("Казино\nсумма: ")));
+    // "Выход" sits inside the table's rounded frame.
+    using kap::modules::CardRoomDialog;
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(CardRoomDialog::kFrame), CardRoomDialog::kFrameRadius,
+                         CardRoomDialog::kFrameRadius);
+    QVERIFY(frame.contains(QRectF(exit->geometry())));
     Grab(dialog, QStringLiteral("cardroom-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
     QVERIFY(exit->isEnabled());
     QTest::mouseClick(exit, Qt::LeftButton);

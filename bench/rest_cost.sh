@@ -1,0 +1,80 @@
+#!/bin/bash
+# What the game costs at rest, side by side with an empty Qt window of the
+# same size, both started under one private Xvfb in the same run.
+#
+#   bench/rest_cost.sh [BUILD_FOLDER] [SECONDS_PER_PHASE]
+#
+# Phases: the intro panel; a game waiting for the person (started with Ctrl+N
+# and the new-game dialog's default answer); the game window hidden
+# (unmapped: a bare X server has no tray, and hiding is what the tray does).
+# Prints CPU as a percentage of one core and resident memory for both.
+# Needs xvfb, xdotool and x11-utils (xdpyinfo).
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+seconds=${2:-30}
+title="Kapitalia NEW ver. 2.0"
+
+work=$(mktemp -d)
+cp -a "$build/bin/." "$work/game/" 2>/dev/null || { mkdir -p "$work/game" && cp -a "$build/bin/." "$work/game/"; }
+rm -f "$work/game/kapitalia-store.db"*
+
+for n in $(seq 60 99); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$n"
+# No session bus: the game and the reference start the same way.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+game="" empty=""
+cleanup() {
+  [[ -n $game ]] && kill "$game" 2>/dev/null
+  [[ -n $empty ]] && kill "$empty" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$build/bench/empty_window" >"$work/empty.log" 2>&1 &
+empty=$!
+(cd "$work/game" && exec ./kapitalia >"$work/game.log" 2>&1) &
+game=$!
+
+win=""
+for _ in $(seq 1 150); do
+  win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
+  [[ -n $win ]] && break
+  sleep 0.2
+done
+[[ -n $win ]] || { echo "rest_cost: no game window within 30 s"; tail -n 20 "$work/game.log"; exit 1; }
+sleep 3
+
+ticks_per_s=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+
+printf '%-34s %12s %12s %12s %12s\n' phase "game CPU %" "empty CPU %" "game RSS MB" "empty RSS MB"
+measure() {
+  local g0 e0 g1 e1
+  g0=$(cpu_ticks "$game") e0=$(cpu_ticks "$empty")
+  sleep "$seconds"
+  g1=$(cpu_ticks "$game") e1=$(cpu_ticks "$empty")
+  printf '%-34s %12s %12s %12s %12s\n' "$1" \
+    "$(awk -v d=$((g1 - g0)) -v t="$ticks_per_s" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }')" \
+    "$(awk -v d=$((e1 - e0)) -v t="$ticks_per_s" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }')" \
+    "$(rss_mb "$game")" "$(rss_mb "$empty")"
+}
+
+measure "intro panel"
+
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key --window "$win" ctrl+n
+sleep 2
+xdotool key Return  # the new-game dialog's default answer
+sleep 3
+measure "game waiting for the person"
+
+xdotool windowunmap "$win"
+sleep 1
+measure "game window hidden"
+
+echo "($seconds s a phase; CPU is user + system time over the phase, as a share of one core)"
