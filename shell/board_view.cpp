@@ -438,8 +438,9 @@ void BoardView::DrawPlayer(QPainter& p, int player) {
         rating.maximum > 0 ? std::clamp<long long>(100LL * rating.position / rating.maximum, 0, 100)
                            : 0;
     p.setPen(QColor(60, 60, 60));
-    p.setFont(PixelFont(12));
-    p.drawText(QRect(bar.x(), bar.y() - 18, bar.width(), 16), Qt::AlignLeft | Qt::AlignBottom,
+    // Under the bar: the journal's lines take the space above it.
+    p.setFont(PixelFont(11));
+    p.drawText(QRect(bar.x(), bar.bottom() + 2, bar.width(), 14), Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("Рейтинг: капитал — %1% лучшего рекорда").arg(percent));
   }
 }
