@@ -15,7 +15,8 @@ seconds=${2:-30}
 title="Kapitalia NEW ver. 2.0"
 
 work=$(mktemp -d)
-cp -a "$build/bin/." "$work/game/" 2>/dev/null || { mkdir -p "$work/game" && cp -a "$build/bin/." "$work/game/"; }
+mkdir -p "$work/game"
+cp -a "$build/bin/." "$work/game/"
 rm -f "$work/game/kapitalia-store.db"*
 
 for n in $(seq 60 99); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done

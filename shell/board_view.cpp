@@ -192,6 +192,10 @@ void BoardView::resizeEvent(QResizeEvent*) {
 void BoardView::Sync() {
   if (model_ == nullptr) return;
   const DisplayModel& m = *model_;
+  journal_strip_->Sync();
+  // Most refreshes (ten a second at rest) find the model as it was drawn:
+  // then no widget needs touching.
+  if (drawn_once_ && drawn_ == m) return;
   for (int player = 1; player <= 2; ++player) {
     for (const auto& spec : kActionImages) {
       const ImageView& view = m.players[player].actions[static_cast<int>(spec.action)];
@@ -211,14 +215,11 @@ void BoardView::Sync() {
     }
   }
   journal_strip_->setVisible(!m.intro_panel_visible && !m.winner_panel.visible);
-  journal_strip_->Sync();
   SyncAnimations();
   SyncScrollingLine();
-  if (!drawn_once_ || !(drawn_ == m)) {
-    drawn_ = m;
-    drawn_once_ = true;
-    update();
-  }
+  drawn_ = m;
+  drawn_once_ = true;
+  update();
 }
 
 void BoardView::SyncAnimations() {
