@@ -68,6 +68,8 @@ void MainWindow::Connect() {
     if (self) Refresh();
   });
   connect(board_, &BoardView::IntroZoneClicked, this, [this](layout::IntroZone zone) {
+    // The zones are the intro panel's: nothing of them while a game covers it.
+    if (!game_.Display().intro_panel_visible) return;
     switch (zone) {
       case layout::IntroZone::Start:
         RunCommand(Command::Start);
@@ -83,7 +85,11 @@ void MainWindow::Connect() {
         break;
     }
   });
-  connect(board_, &BoardView::WinnerPanelClicked, this, [this] { RunCommand(Command::Finish); });
+  connect(board_, &BoardView::WinnerPanelClicked, this, [this] {
+    QPointer<MainWindow> self(this);
+    game_.ClickWinnerPanel();
+    if (self) Refresh();
+  });
   connect(board_, &BoardView::ScrollingLineStopped, this, [this] {
     game_.ScrollingPanelStopped();
     Refresh();

@@ -40,6 +40,10 @@ class SavedGamesTest : public ::testing::Test {
   void Save(const std::string& name) {
     game_.modules->QueueAnswer(ModuleId::SlotWriter, {{"SaveGame", name}});
     game_.GetGame().ClickSave();
+    // The real dialog lists the save, which offers the load button later.
+    if (!std::filesystem::exists("saves/SaveList.slt")) {
+      std::ofstream("saves/SaveList.slt") << name << "\r\n";
+    }
   }
   void Load(const std::string& file) {
     game_.modules->QueueAnswer(ModuleId::SlotPicker, {{"LoadGame", file}});
@@ -69,6 +73,7 @@ TEST_F(SavedGamesTest, SaveLoadAndSaveAgainGiveTheSameLines) {
 TEST_F(SavedGamesTest, ADamagedOrMissingFileLeavesTheRunningBoardExactlyAsItWas) {
   Save("good");
   const auto good = LoadScrambledLines("saves/good.sav");
+  game_.GetGame().ClickFinish();  // the load button is offered between games
   const struct {
     int line;
     const char* value;
@@ -186,9 +191,13 @@ TEST_F(SavedGamesTest, ANameHoldingALineBreakIsRefusedWhenRead) {
 }
 
 TEST_F(SavedGamesTest, UnsafeNamesFromTheStoreAreRefusedAndNothingIsWritten) {
-  for (const char* name : {"../outside", "/tmp/abs", "a\\b", "..", "tab\there"}) {
+  const char* const names[] = {"../outside", "/tmp/abs", "a\\b", "..", "tab\there"};
+  for (const char* name : names) {
     Save(name);
     EXPECT_NE(LastBox().find("Игра не сохранена"), std::string::npos) << name;
+  }
+  game_.GetGame().ClickFinish();  // the load button is offered between games
+  for (const char* name : names) {
     const GameState state_before = game_.GetEngine().State();
     Load(name);
     EXPECT_NE(LastBox().find("Игра не загружена"), std::string::npos) << name;
