@@ -17,6 +17,7 @@
 #include "shell/program.h"
 #include "shell/region_from_picture.h"
 #include "shell/splash.h"
+#include "shell/tests/game_change_tests.h"
 #include "shell/tests/window_fixture.h"
 #include "testing/scripted_modules.h"
 
@@ -478,6 +479,8 @@ int main(int argc, char** argv) {
       {"ScreenshotTest", [] { return new ScreenshotTest; }},
       {"ScaleTest", [] { return new ScaleTest; }},
       {"IntroTest", [] { return new IntroTest; }},
+      {"CommandDoorTest", [] { return new CommandDoorTest; }},
+      {"GameChangeTest", [] { return new GameChangeTest; }},
   };
   const QStringList args = QCoreApplication::arguments();
   if (args.size() < 2 || classes.count(args[1]) == 0) {
