@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #ifdef KAP_HAVE_PLATFORM
 #include "shell/platform/desktop_display_mode.h"
+#include "shell/platform/instance_lock.h"
 #include "shell/platform/shell_open.h"
 #include "shell/platform/termination_guard.h"
 #include "shell/platform/translations.h"
@@ -130,6 +132,24 @@ int main(int argc, char** argv) {
   }
 #endif
 
+#ifdef KAP_HAVE_PLATFORM
+  // One game per working folder, decided before anything touches the store.
+  platform::InstanceLock::Attempt single = platform::InstanceLock::Take(QDir::currentPath());
+  if (single.outcome == platform::InstanceLock::Outcome::HeldByAnother) {
+    if (!platform::InstanceLock::AskToShow(QDir::currentPath())) {
+      QMessageBox box(QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
+                      platform::AlreadyRunningText(), QMessageBox::Ok);
+      box.exec();
+    }
+    return 0;
+  }
+  // A lock file that cannot be made (a read-only folder) does not stop the
+  // game; the store reports such a folder itself.
+  if (single.outcome == platform::InstanceLock::Outcome::Unusable) {
+    std::fprintf(stderr, "kapitalia: no single-copy lock: %s\n", qPrintable(single.error));
+  }
+#endif
+
   // Every module is bound before any window opens.
   std::optional<BoundModules> modules;
   try {
@@ -177,6 +197,13 @@ int main(int argc, char** argv) {
   LogoType splash(logo, [program] {
     if (!program->CreateMainWindow(DesktopServices(*program))) EndProcess(1);
   });
+#ifdef KAP_HAVE_PLATFORM
+  if (single.lock) {
+    single.lock->OnShowRequest([program] {
+      if (program->Window() != nullptr) program->Window()->BringToFront();
+    });
+  }
+#endif
   splash.show();
   return app.exec();
 }

@@ -226,6 +226,16 @@ void MainWindow::N1Click() {
   Refresh();
 }
 
+void MainWindow::BringToFront() {
+  if (!isVisible() && tray_->isVisible()) {
+    N1Click();  // from the tray, as "Восстановить" does
+  } else if (isMinimized()) {
+    showNormal();
+  }
+  raise();
+  activateWindow();
+}
+
 void MainWindow::DesktopSizeBack() {
   const Settings& s = game_.CurrentSettings();
   if (s.DisplayChanged == 0 || s.ScreenWidth == 1024 || s.ScreenHeight == 768) return;
