@@ -110,6 +110,9 @@ WindowServices DesktopServices(Program& program) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+  // The program ends only by quitting (exit code 4) or by a signal: not when
+  // its last visible window, a box over the window hidden in the tray, closes.
+  QApplication::setQuitOnLastWindowClosed(false);
   // Every file is named relative to the working folder: the program folder,
   // or the player's own folder for an installed game.
 #ifdef KAP_HAVE_INSTALL
@@ -205,5 +208,7 @@ int main(int argc, char** argv) {
   }
 #endif
   splash.show();
-  return app.exec();
+  // Never through static destructors: the music's and the update check's
+  // threads may still run, and destroying them running aborts the process.
+  EndProcess(app.exec());
 }
