@@ -6,6 +6,7 @@
 #include "core/invariants.h"
 #include "persistence/cp1251.h"
 #include "persistence/scrambler.h"
+#include "persistence/slot_file.h"
 #include "persistence/text_files.h"
 #include "sim/headless_game.h"
 #include "sim/module_visits.h"
@@ -67,6 +68,39 @@ TEST_F(SavedGamesTest, SaveLoadAndSaveAgainGiveTheSameLines) {
   game_.clock.PumpingDelay(200);
   Save("B");
   EXPECT_EQ(LoadScrambledLines("saves/B.sav"), first);
+  for (const auto& box : game_.dialogs.boxes) EXPECT_FALSE(box.error) << box.text;
+}
+
+TEST_F(SavedGamesTest, ADialogThatNeverAnswersReplaysNoEarlierSave) {
+  Save("A");
+  const auto saved = [&] {
+    int n = 0;
+    for (const auto& played : game_.sound.played) n += played.file == "sound/sav.wav";
+    return n;
+  };
+  ASSERT_EQ(saved(), 1);
+  std::filesystem::remove("saves/A.sav");
+  game_.GetGame().ClickSave();  // no answer queued: the dialog failed to open
+  EXPECT_FALSE(std::filesystem::exists("saves/A.sav"));
+  EXPECT_EQ(saved(), 1);
+}
+
+TEST_F(SavedGamesTest, AGameEndingWhileTheSaveDialogIsOpenStillGetsItsFile) {
+  Engine& engine = game_.GetEngine();
+  const GameState asked = engine.State();
+  // The person names the save; meanwhile the countdown (here a bankruptcy)
+  // ends the game the dialog was opened for.
+  game_.modules->QueueBehaviour(ModuleId::SlotWriter, [&](GameStore& store) {
+    store.WriteText("SaveGame", "late");
+    engine.Entry([&] { engine.Bankruptcy(2); });
+  });
+  game_.GetGame().ClickSave();
+  ASSERT_TRUE(game_.GetEngine().Display().winner_panel.visible);
+  // The list's entry has its file, holding the game as it was when asked.
+  ASSERT_TRUE(std::filesystem::exists("saves/late.sav"));
+  const auto lines = LoadScrambledLines("saves/late.sav");
+  ASSERT_EQ(lines.size(), 218u);
+  EXPECT_EQ(lines[slot::kPositions - 1], std::to_string(asked.Position[1]));
   for (const auto& box : game_.dialogs.boxes) EXPECT_FALSE(box.error) << box.text;
 }
 
