@@ -143,6 +143,23 @@ void CommandDoorTest::EachCommandRunsExactlyWhenItsButtonIsOffered() {
   }
 }
 
+void CommandDoorTest::SwitchKeysFollowTheirSwitches() {
+  // The switches are grey until a game starts: their keys do nothing then.
+  for (const bool playing : {false, true}) {
+    WindowFixture f;
+    if (playing) f.StartTwoPeople();
+    f.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Window()));
+    QTest::keyClick(&f.Window(), Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(&f.Window(), Qt::Key_B, Qt::ControlModifier);
+    const DisplayModel& m = f.GetGame().Display();
+    QCOMPARE(m.music, playing);
+    QCOMPARE(m.board_animation, playing);
+    const std::vector<std::string> music_on{"music on"};
+    QCOMPARE(f.events, playing ? music_on : std::vector<std::string>{});
+  }
+}
+
 void CommandDoorTest::ADeferredCommandIsAskedAgainWhenItRuns() {
   // Queued while offered; the game ends before the queue runs.
   for (Command command : {Command::Save, Command::Finish, Command::Delete}) {

@@ -10,6 +10,7 @@ class CommandDoorTest : public QObject {
   Q_OBJECT
  private slots:
   void EachCommandRunsExactlyWhenItsButtonIsOffered();
+  void SwitchKeysFollowTheirSwitches();
   void ADeferredCommandIsAskedAgainWhenItRuns();
 };
 
