@@ -35,6 +35,9 @@ void PlayerActions::TakeLoan(int player) {
   }
   store.WriteInt(StoreName("proc", player), state_.LoanRate[player]);
   store.WriteFlag("VozvrKredit", false);
+  // A desk that never answers refuses: no earlier loan's answer is replayed.
+  store.WriteFlag("Otkaz", true);
+  store.WriteInt("kred", 0);
   engine_.CallModule(ModuleId::LoanDesk, engine_.MainWindow());
 
   if (store.ReadFlag("Otkaz")) {

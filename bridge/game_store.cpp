@@ -37,6 +37,21 @@ std::string Quoted(std::string_view what, std::string_view name) {
   return std::string(what) + " '" + std::string(name) + "'";
 }
 
+// What a person can do something about, in words; empty for the rest.
+std::string Cause(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_FULL:
+      return "диск заполнен";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "хранилище занято другой программой";
+    case SQLITE_READONLY:
+      return "хранилище открыто только для чтения";
+    default:
+      return {};
+  }
+}
+
 StoreOpenOptions g_open_options;
 // With stores kept to the process, every open accessor: a write tells the
 // others on the same file exactly which value changed, so what they hold
@@ -88,6 +103,13 @@ GameStore::~GameStore() {
   CloseGameStore();
 }
 
+std::string GameStore::SetFailure(std::string_view name, int rc) const {
+  const std::string cause = Cause(rc);
+  if (cause.empty()) return Quoted("Failed to set data for", name);
+  return Quoted("Failed to set data for", name) + ": " + cause + " (хранилище \"" + file_.string() +
+         "\")";
+}
+
 std::string GameStore::WrongKind(std::string_view name) const {
   return Quoted("Invalid data type for", name) + " (ключ \"" + current_path_ + "\", хранилище \"" +
          file_.string() + "\")";
@@ -109,7 +131,9 @@ void GameStore::FailFile(const std::string& what, int rc) const {
       throw StoreError("Хранилище игры \"" + file_.string() + "\": нет доступа к файлу");
     }
   }
-  throw StoreError("Хранилище игры \"" + file_.string() + "\": " + what + " (" + detail + ")");
+  const std::string cause = Cause(rc);
+  throw StoreError("Хранилище игры \"" + file_.string() + "\": " + what + " (" +
+                   (cause.empty() ? detail : cause + ": " + detail) + ")");
 }
 
 void GameStore::InitialiseSchema() {
@@ -214,7 +238,7 @@ void GameStore::WritePending() const {
     const int rc = StepUpsert(where.first, where.second, Kind::Integer, nullptr, 0, value, {});
     if (rc != SQLITE_DONE) {
       if (IsFileFault(rc)) FailFile("ошибка записи", rc);
-      throw StoreError(Quoted("Failed to set data for", where.second));
+      throw StoreError(SetFailure(where.second, rc));
     }
   }
 }
@@ -443,7 +467,7 @@ void GameStore::Write(std::string_view name, Kind kind, const void* blob, int si
     if (rc != SQLITE_DONE) {
       Forget(name);
       if (IsFileFault(rc)) FailFile("ошибка записи", rc);
-      throw StoreError(Quoted("Failed to set data for", name));
+      throw StoreError(SetFailure(name, rc));
     }
   }
   for (GameStore* other : g_accessors) {
@@ -635,7 +659,9 @@ void StoreTransaction::Commit() {
   const int rc = sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     if (IsFileFault(rc)) store_.FailFile("ошибка записи", rc);
-    throw StoreError("Хранилище игры \"" + store_.file_.string() + "\": запись не завершена");
+    const std::string cause = Cause(rc);
+    throw StoreError("Хранилище игры \"" + store_.file_.string() + "\": запись не завершена" +
+                     (cause.empty() ? std::string() : " (" + cause + ")"));
   }
   active_ = false;
 }

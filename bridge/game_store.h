@@ -114,6 +114,8 @@ class GameStore {
   void RequireOpen() const;
   [[noreturn]] void FailFile(const std::string& what, int rc) const;
   std::string WrongKind(std::string_view name) const;
+  // "Failed to set data for 'name'" with why, when SQLite says why.
+  std::string SetFailure(std::string_view name, int rc) const;
   std::int64_t FindKey(std::int64_t parent, std::string_view name) const;
   std::int64_t CreateKey(std::int64_t parent, std::string_view name);
   // Looks a value up; returns its kind or 0 when missing, leaving the

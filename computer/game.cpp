@@ -23,8 +23,35 @@ void Game::Click(int player, Action action) {
   engine_.Entry([&] { actions_.Click(player, action); });
 }
 
-void Game::Deferred(void (Engine::*handler)()) {
-  engine_.Defer([this, handler] { (engine_.*handler)(); });
+bool Game::Offered(GameCommand command) const {
+  const DisplayModel& display = engine_.Display();
+  switch (command) {
+    case GameCommand::Start:
+      return display.buttons.start;
+    case GameCommand::Save:
+      return display.buttons.save;
+    case GameCommand::Load:
+      return display.buttons.load;
+    case GameCommand::Delete:
+      return display.buttons.remove;
+    case GameCommand::Finish:
+      return display.buttons.finish;
+    case GameCommand::WinnerPanel:
+      return display.winner_panel.visible;
+    case GameCommand::Records:
+    case GameCommand::About:
+    case GameCommand::Settings:
+      break;  // their buttons are never grey
+  }
+  return true;
+}
+
+void Game::Deferred(GameCommand command, void (Engine::*handler)()) {
+  if (!Offered(command)) return;
+  engine_.Defer([this, command, handler] {
+    // Asked again: the handlers before it may have ended or replaced the game.
+    if (Offered(command)) (engine_.*handler)();
+  });
 }
 
 bool Game::Refused() {
@@ -34,37 +61,41 @@ bool Game::Refused() {
 }
 
 void Game::ClickStart() {
-  Deferred(&Engine::StartNewGame);
+  Deferred(GameCommand::Start, &Engine::StartNewGame);
 }
 
 void Game::ClickSave() {
-  Deferred(&Engine::SpeedButton3Click);
+  Deferred(GameCommand::Save, &Engine::SpeedButton3Click);
 }
 
 void Game::ClickLoad() {
-  Deferred(&Engine::SpeedButton4Click);
+  Deferred(GameCommand::Load, &Engine::SpeedButton4Click);
 }
 
 void Game::ClickDelete() {
-  Deferred(&Engine::SpeedButton5Click);
+  Deferred(GameCommand::Delete, &Engine::SpeedButton5Click);
 }
 
 void Game::ClickFinish() {
-  Deferred(&Engine::EndGameByUser);
+  Deferred(GameCommand::Finish, &Engine::EndGameByUser);
+}
+
+void Game::ClickWinnerPanel() {
+  Deferred(GameCommand::WinnerPanel, &Engine::EndGameByUser);
 }
 
 void Game::ClickRecords() {
-  if (Refused()) return;
+  if (!Offered(GameCommand::Records) || Refused()) return;
   engine_.Entry([&] { engine_.CallModule(ModuleId::HallOfFame, engine_.MainWindow()); });
 }
 
 void Game::ClickAbout() {
-  if (Refused()) return;
+  if (!Offered(GameCommand::About) || Refused()) return;
   engine_.Entry([&] { engine_.CallModule(ModuleId::InfoPane, engine_.MainWindow()); });
 }
 
 bool Game::ClickSettings() {
-  if (Refused()) return false;
+  if (!Offered(GameCommand::Settings) || Refused()) return false;
   bool update_now = false;
   engine_.Entry([&] {
     engine_.CallModule(ModuleId::SetupBox, engine_.MainWindow());
@@ -75,6 +106,7 @@ bool Game::ClickSettings() {
 
 void Game::HideToTray() {
   Pacing& pacing = engine_.Services().pacing;
+  hidden_game_ = engine_.GameGeneration();
   clock_was_running_ = pacing.TimerRunning(TimerId::GameClock);
   countdown_was_running_ = pacing.TimerRunning(TimerId::FinalCountdown);
   pacing.StopTimer(TimerId::GameClock);
@@ -82,12 +114,15 @@ void Game::HideToTray() {
 }
 
 void Game::RestoreFromTray() {
-  // Only the clocks that ran before hiding: a clock restarted on the intro
-  // panel or after the winner was shown would count a game that is over.
+  // Only the clocks that ran before hiding, and only for that same game: a
+  // game started, loaded or won meanwhile has set its own clocks, and one
+  // that ended must not be counted down (and won) a second time.
   Pacing& pacing = engine_.Services().pacing;
-  if (clock_was_running_) pacing.StartTimer(TimerId::GameClock, 1000);
-  if (countdown_was_running_ && engine_.State().FinalPhase == 1) {
-    pacing.StartTimer(TimerId::FinalCountdown, 1000);
+  if (engine_.GameGeneration() == hidden_game_) {
+    if (clock_was_running_) pacing.StartTimer(TimerId::GameClock, 1000);
+    if (countdown_was_running_ && engine_.State().FinalPhase == 1) {
+      pacing.StartTimer(TimerId::FinalCountdown, 1000);
+    }
   }
   clock_was_running_ = countdown_was_running_ = false;
 }

@@ -9,6 +9,9 @@
 
 namespace kap {
 
+// What the bottom bar, the intro panel and the winner panel ask the game for.
+enum class GameCommand { Start, Save, Load, Delete, Finish, WinnerPanel, Records, About, Settings };
+
 // The one door from the window into the rules: commands in, read-only views
 // out. Every command is safe to call at any time, also from inside a wait of
 // another handler (a nested event loop): what may not run twice is refused,
@@ -27,12 +30,18 @@ class Game {
   // The image of an action in a player's panel. Does nothing unless the
   // image is offered to the player whose turn it is and no handler runs.
   void Click(int player, Action action);
+  // Whether the button or panel that gives `command` is offered now: a grey
+  // button, or a winner panel that is not shown, gives nothing. Every
+  // command below asks it when it is given and again when a deferred one
+  // finally runs (the game may have ended or changed in between).
+  bool Offered(GameCommand command) const;
   // Bottom bar and intro panel.
-  void ClickStart();    // "Начать игру!" and the intro's start zone
-  void ClickSave();     // "Сохранить игру"
-  void ClickLoad();     // "Загрузить игру"
-  void ClickDelete();   // "Удалить игру"
-  void ClickFinish();   // "Завершить игру" and a click on the winner panel
+  void ClickStart();   // "Начать игру!" and the intro's start zone
+  void ClickSave();    // "Сохранить игру"
+  void ClickLoad();    // "Загрузить игру"
+  void ClickDelete();  // "Удалить игру"
+  void ClickFinish();  // "Завершить игру"
+  void ClickWinnerPanel();
   void ClickRecords();  // "Рекорды Kapitalia" and the intro's records zone
   void ClickAbout();    // "О программе..."
   // "Настройки программы" and the intro's settings zone. True when the
@@ -61,7 +70,7 @@ class Game {
  private:
   friend class GameDriver;
   // A command that changes the game: runs now, or after the running handler.
-  void Deferred(void (Engine::*handler)());
+  void Deferred(GameCommand command, void (Engine::*handler)());
   // A command that opens a dialog of its own: refused while a handler runs.
   bool Refused();
 
@@ -70,6 +79,7 @@ class Game {
   ComputerOpponent computer_;
   bool clock_was_running_ = false;
   bool countdown_was_running_ = false;
+  std::uint64_t hidden_game_ = 0;  // the game that was current when hidden
 };
 
 // Full access for the headless runner and tests, which set up positions and

@@ -69,6 +69,7 @@ void Engine::Defer(std::function<void()> handler) {
 
 void Engine::GameReplaced() {
   ++generation_;
+  StopGameTimers();
   // The entry that replaced the game goes on with the new one.
   if (!entry_generations_.empty()) entry_generations_.back() = generation_;
 }
@@ -110,34 +111,82 @@ void Engine::StartUp() {
   ResetGame();
 }
 
+namespace {
+
+// A failing tick is tried again this often until it works.
+constexpr int kRetryPeriodMs = 2000;
+
+int TickPeriod(TimerId timer) {
+  switch (timer) {
+    case TimerId::Publication:
+      return 100;
+    case TimerId::GameClock:
+    case TimerId::FinalCountdown:
+    case TimerId::UpdatePoll:
+      return 1000;
+    case TimerId::Die1Roll:
+    case TimerId::Die2Roll:
+    case TimerId::Lottery1Roll:
+    case TimerId::Lottery2Roll:
+      break;
+  }
+  return 75;
+}
+
+}  // namespace
+
 void Engine::OnTimer(TimerId timer) {
   Entry([&] {
-    switch (timer) {
-      case TimerId::Publication:
-        PublicationTick();
-        break;
-      case TimerId::GameClock:
-        GameClock();
-        break;
-      case TimerId::FinalCountdown:
-        FinalCountdownTick();
-        break;
-      case TimerId::UpdatePoll:
-        break;  // the update check belongs to the shell
-      case TimerId::Die1Roll:
-        RollDieStep(DieId::Player1);
-        break;
-      case TimerId::Die2Roll:
-        RollDieStep(DieId::Player2);
-        break;
-      case TimerId::Lottery1Roll:
-        RollDieStep(DieId::Lottery1);
-        break;
-      case TimerId::Lottery2Roll:
-        RollDieStep(DieId::Lottery2);
-        break;
+    try {
+      switch (timer) {
+        case TimerId::Publication:
+          PublicationTick();
+          break;
+        case TimerId::GameClock:
+          GameClock();
+          break;
+        case TimerId::FinalCountdown:
+          FinalCountdownTick();
+          break;
+        case TimerId::UpdatePoll:
+          break;  // the update check belongs to the shell
+        case TimerId::Die1Roll:
+          RollDieStep(DieId::Player1);
+          break;
+        case TimerId::Die2Roll:
+          RollDieStep(DieId::Player2);
+          break;
+        case TimerId::Lottery1Roll:
+          RollDieStep(DieId::Lottery1);
+          break;
+        case TimerId::Lottery2Roll:
+          RollDieStep(DieId::Lottery2);
+          break;
+      }
+    } catch (const std::exception& error) {
+      TickFailed(timer, error.what());
+      return;
     }
+    TickWorked(timer);
   });
+}
+
+void Engine::TickFailed(TimerId timer, const char* message) {
+  bool& failing = tick_failing_[static_cast<int>(timer)];
+  // A fault that stays (a full disk, a store another program holds) would
+  // otherwise bring a new box ten times a second, one after every dismissal.
+  if (services_.pacing.TimerRunning(timer)) services_.pacing.StartTimer(timer, kRetryPeriodMs);
+  if (failing) return;
+  failing = true;
+  services_.dialogs.ErrorBox(message);
+}
+
+void Engine::TickWorked(TimerId timer) {
+  bool& failing = tick_failing_[static_cast<int>(timer)];
+  if (!failing) return;
+  failing = false;
+  // Back to its own pace, unless the tick itself stopped it.
+  if (services_.pacing.TimerRunning(timer)) services_.pacing.StartTimer(timer, TickPeriod(timer));
 }
 
 void Engine::Effect(const char* file) {
@@ -151,7 +200,35 @@ void Engine::Voice(const char* file) {
   }
 }
 
+void Engine::ClearModuleAnswers(ModuleId id) {
+  GameStore& store = Store();
+  switch (id) {
+    case ModuleId::SlotWriter:
+      store.WriteText("SaveGame", "");
+      break;
+    case ModuleId::SlotPicker:
+      store.WriteText("LoadGame", "");
+      break;
+    case ModuleId::CardWin:
+      store.WriteInt("Casino", 0);
+      break;
+    case ModuleId::CardRoom:
+    case ModuleId::RaceTrack:
+      store.WriteInt("Win", 0);
+      break;
+    case ModuleId::PayOver:
+      store.WriteInt("MoneyToCompetitor", 0);
+      break;
+    case ModuleId::SetupBox:
+      store.WriteInt("UpdateNow", 0);
+      break;
+    default:
+      break;  // no answer, or one the caller writes as the module's input
+  }
+}
+
 void Engine::CallModule(ModuleId id, std::uint32_t owner) {
+  ClearModuleAnswers(id);
   services_.modules.Call(id, owner);
   CheckStillCurrent();
 }
@@ -253,6 +330,19 @@ int& DieFace(DisplayModel& display, DieId die) {
 }
 
 }  // namespace
+
+void Engine::StopGameTimers() {
+  Pacing& pacing = services_.pacing;
+  pacing.StopTimer(TimerId::GameClock);
+  pacing.StopTimer(TimerId::FinalCountdown);
+  display_.countdown_label.visible = false;
+  // Stopped where they are: a settled face would draw for a game now gone.
+  for (const DieId die : {DieId::Player1, DieId::Player2, DieId::Lottery1, DieId::Lottery2}) {
+    pacing.StopTimer(RollTimer(die));
+  }
+  display_.players[1].die.rolling = display_.players[2].die.rolling = false;
+  display_.lottery.rolling = false;
+}
 
 void Engine::RollDieStep(DieId die) {
   int& face = DieFace(display_, die);

@@ -17,6 +17,7 @@
 #include "core/game_state.h"
 #include "core/journal.h"
 #include "persistence/settings.h"
+#include "persistence/slot_file.h"
 
 namespace kap {
 
@@ -73,6 +74,8 @@ class Engine : public TimerSink {
   // loaded one, a declared winner): handlers that started before it and are
   // still waiting are abandoned when their wait returns.
   void GameReplaced();
+  // Counts the games: it changes whenever GameReplaced runs.
+  std::uint64_t GameGeneration() const { return generation_; }
 
   // Copies what the start-up made of the preferences into the game.
   void ApplySettings(const Settings& settings);
@@ -162,6 +165,18 @@ class Engine : public TimerSink {
   void ShowStandingCell(int player);
 
  private:
+  // Stops every timer of the game being left: the clock, the countdown
+  // (its label hidden) and the rolling dice.
+  void StopGameTimers();
+  // Empties the values a module answers in, so a dialog that never opened
+  // cannot hand back what an earlier call answered.
+  void ClearModuleAnswers(ModuleId id);
+  // A timer tick that failed: one error box until the tick works again, and
+  // meanwhile the timer only retries, slowly.
+  void TickFailed(TimerId timer, const char* message);
+  void TickWorked(TimerId timer);
+  // The running game as a slot file (the save button's snapshot).
+  SlotFile SlotOfRunningGame();
   void RollDieStep(DieId die);
   void StartRolling(DieId die);
   void StopRolling(DieId die);
@@ -186,6 +201,8 @@ class Engine : public TimerSink {
   std::vector<std::uint64_t> entry_generations_;
   std::uint64_t generation_ = 0;
   std::vector<std::function<void()>> deferred_;
+  // Timers whose tick failed and whose error has been shown.
+  std::array<bool, kTimerCount> tick_failing_{};
   // Cash and capital of both players as the labels show them now.
   std::array<std::int64_t, 4> shown_figures_{INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN};
 };

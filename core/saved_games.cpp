@@ -39,16 +39,35 @@ void Engine::SpeedButton3Click() {
     Box("Внимание!", kNoFreeSlot, BoxIcon::Warning);
     return;
   }
-  CallModule(ModuleId::SlotWriter, main_window_);
-  display_.buttons.load = false;
-  Wait(100);
+  // Taken before the dialog: the game may end or be replaced while it is
+  // open, and a name the dialog put in the list must then still get its
+  // file, with the game as it was when the person asked to save it.
+  SlotFile slot_file = SlotOfRunningGame();
+  bool replaced = false;
+  try {
+    CallModule(ModuleId::SlotWriter, main_window_);
+    display_.buttons.load = false;
+    Wait(100);
+    slot_file = SlotOfRunningGame();  // the same game: as it is now
+  } catch (const HandlerAbandoned&) {
+    replaced = true;
+  }
   const std::string name = Store().ReadText("SaveGame");
   if (name.empty()) return;  // the dialog was cancelled: nothing to save
   // The name comes from outside: it must stay a plain file name in "saves/".
   if (const auto problem = SlotNameProblem(name)) {
+    if (replaced) throw HandlerAbandoned{};
     Box("Внимание!", "Игра не сохранена: " + *problem + " (\"" + name + "\").", BoxIcon::Warning);
     return;
   }
+  SaveScrambledLines(std::filesystem::path(kSavesFolder) / (name + ".sav"), slot_file.Lines());
+  if (replaced) throw HandlerAbandoned{};
+  Effect(sounds::kSaved);
+  display_.notice.text = "Игра сохранена: «" + name + "»";
+  ++display_.notice.serial;
+}
+
+SlotFile Engine::SlotOfRunningGame() {
   GameStore& store = Store();
   SlotFile slot_file;
   for (int p = 1; p <= 2; ++p) {
@@ -104,10 +123,7 @@ void Engine::SpeedButton3Click() {
   slot_file.SetNumber(slot::kClock + 1, state_.ClockMinutes);
   slot_file.SetNumber(slot::kClock + 2, state_.ClockSeconds);
 
-  SaveScrambledLines(std::filesystem::path(kSavesFolder) / (name + ".sav"), slot_file.Lines());
-  Effect(sounds::kSaved);
-  display_.notice.text = "Игра сохранена: «" + name + "»";
-  ++display_.notice.serial;
+  return slot_file;
 }
 
 void Engine::SpeedButton4Click() {

@@ -91,7 +91,11 @@ bool MayChange(int line) {
 void CheckSavedAgain(kap::sim::HeadlessGame& game, const std::vector<std::string>& read) {
   kap::Engine& engine = game.GetEngine();
   // Loading needs the board of a finished game, as the load button does.
-  game.GetGame().ClickFinish();
+  if (game.GetGame().Offered(kap::GameCommand::WinnerPanel)) {
+    game.GetGame().ClickWinnerPanel();
+  } else {
+    game.GetGame().ClickFinish();
+  }
   game.dialogs.boxes.clear();
   engine.Store().WriteText("LoadGame", kSlot);
   engine.Entry([&] { engine.RestoreSavedGame(); });

@@ -15,6 +15,7 @@
 
 #ifdef KAP_HAVE_PLATFORM
 #include "shell/platform/desktop_display_mode.h"
+#include "shell/platform/instance_lock.h"
 #include "shell/platform/shell_open.h"
 #include "shell/platform/termination_guard.h"
 #include "shell/platform/translations.h"
@@ -116,6 +117,9 @@ WindowServices DesktopServices(Program& program) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+  // The program ends only by quitting (exit code 4) or by a signal: not when
+  // its last visible window, a box over the window hidden in the tray, closes.
+  QApplication::setQuitOnLastWindowClosed(false);
   // Every file is named relative to the working folder: the program folder,
   // or the player's own folder for an installed game.
 #ifdef KAP_HAVE_INSTALL
@@ -135,6 +139,24 @@ int main(int argc, char** argv) {
   if (translator->load(QStringLiteral("qt_ru"), folder) ||
       translator->load(QStringLiteral("qtbase_ru"), folder)) {
     QCoreApplication::installTranslator(translator);
+  }
+#endif
+
+#ifdef KAP_HAVE_PLATFORM
+  // One game per working folder, decided before anything touches the store.
+  platform::InstanceLock::Attempt single = platform::InstanceLock::Take(QDir::currentPath());
+  if (single.outcome == platform::InstanceLock::Outcome::HeldByAnother) {
+    if (!platform::InstanceLock::AskToShow(QDir::currentPath())) {
+      QMessageBox box(QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
+                      platform::AlreadyRunningText(), QMessageBox::Ok);
+      box.exec();
+    }
+    return 0;
+  }
+  // A lock file that cannot be made (a read-only folder) does not stop the
+  // game; the store reports such a folder itself.
+  if (single.outcome == platform::InstanceLock::Outcome::Unusable) {
+    std::fprintf(stderr, "kapitalia: no single-copy lock: %s\n", qPrintable(single.error));
   }
 #endif
 
@@ -185,6 +207,15 @@ int main(int argc, char** argv) {
   LogoType splash(logo, [program] {
     if (!program->CreateMainWindow(DesktopServices(*program))) EndProcess(1);
   });
+#ifdef KAP_HAVE_PLATFORM
+  if (single.lock) {
+    single.lock->OnShowRequest([program] {
+      if (program->Window() != nullptr) program->Window()->BringToFront();
+    });
+  }
+#endif
   splash.show();
-  return app.exec();
+  // Never through static destructors: the music's and the update check's
+  // threads may still run, and destroying them running aborts the process.
+  EndProcess(app.exec());
 }

@@ -79,6 +79,8 @@ void MainWindow::Connect() {
     if (self) Refresh();
   });
   connect(board_, &BoardView::IntroZoneClicked, this, [this](layout::IntroZone zone) {
+    // The zones are the intro panel's: nothing of them while a game covers it.
+    if (!game_.Display().intro_panel_visible) return;
     switch (zone) {
       case layout::IntroZone::Start:
         RunCommand(Command::Start);
@@ -94,7 +96,11 @@ void MainWindow::Connect() {
         break;
     }
   });
-  connect(board_, &BoardView::WinnerPanelClicked, this, [this] { RunCommand(Command::Finish); });
+  connect(board_, &BoardView::WinnerPanelClicked, this, [this] {
+    QPointer<MainWindow> self(this);
+    game_.ClickWinnerPanel();
+    if (self) Refresh();
+  });
   connect(board_, &BoardView::ScrollingLineStopped, this, [this] {
     game_.ScrollingPanelStopped();
     Refresh();
@@ -234,6 +240,16 @@ void MainWindow::N1Click() {
   game_.RestoreFromTray();
   tray_->hide();
   Refresh();
+}
+
+void MainWindow::BringToFront() {
+  if (!isVisible() && tray_->isVisible()) {
+    N1Click();  // from the tray, as "Восстановить" does
+  } else if (isMinimized()) {
+    showNormal();
+  }
+  raise();
+  activateWindow();
 }
 
 void MainWindow::DesktopSizeBack() {

@@ -82,6 +82,8 @@ class MainWindow : public QWidget {
   void N1Click();            // "Восстановить"
   void SpeedButton1Click();  // "Закрыть": quit
   void RxSwitch2On();        // multiplayer launcher
+  // A second start on the same folder asked for this window.
+  void BringToFront();
   void RunCommand(Command command, Action action = Action::Throw);
 
  protected:

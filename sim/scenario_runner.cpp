@@ -13,6 +13,19 @@
 
 namespace kap::sim {
 
+namespace {
+
+// Over a won game the finish button is grey; its panel finishes the game.
+void FinishGame(Game& game) {
+  if (game.Offered(GameCommand::WinnerPanel)) {
+    game.ClickWinnerPanel();
+  } else {
+    game.ClickFinish();
+  }
+}
+
+}  // namespace
+
 int ScenarioRunner::Run(const std::vector<ScriptLine>& lines) {
   try {
     for (const ScriptLine& line : lines) Execute(line);
@@ -141,6 +154,8 @@ void ScenarioRunner::New(const ScriptLine& line) {
     }
   }
   if (name2.empty()) name2 = computer ? kComputerName : "Игрок 2";
+  // The start button is grey during a game: a person finishes it first.
+  if (!game_.GetGame().Offered(GameCommand::Start)) FinishGame(game_.GetGame());
   if (computer) {
     GameStore settings;
     settings.OpenGameStore(false);
@@ -299,7 +314,7 @@ void ScenarioRunner::Click(const ScriptLine& line) {
   }
   if (what == "finish") {
     RequireCount(line, 2);
-    game.ClickFinish();
+    FinishGame(game);
   } else if (what == "start") {
     RequireCount(line, 2);
     game.ClickStart();

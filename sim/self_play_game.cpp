@@ -179,7 +179,11 @@ GameResult PlayGame(const SelfPlayOptions& options, int level, int index) {
     fingerprint.Add(state.WinnerName);
     fingerprint.Add(state.WinnerCapital);
     result.fingerprint = fingerprint.Hex();
-    game.GetGame().ClickFinish();
+    if (display.winner_panel.visible) {
+      game.GetGame().ClickWinnerPanel();
+    } else {
+      game.GetGame().ClickFinish();
+    }
   }
   // A clean game's folder has nothing to show; a failed one stays for a look.
   std::error_code ec;

@@ -46,6 +46,19 @@ void ModuleDialog::done(int result) {
   QDialog::done(result);
 }
 
+bool ModuleDialog::Guarded(const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, QStringLiteral("Kapitalia"), QString::fromUtf8(e.what()));
+  }
+  // The close handler would meet the same fault and show a second box.
+  answered_ = true;
+  reject();
+  return false;
+}
+
 void ModuleDialog::closeEvent(QCloseEvent* event) {
   // The close box goes through done() so the close handler runs once.
   event->ignore();

@@ -37,6 +37,10 @@ class ModuleDialog : public QDialog {
   void done(int result) override;
 
  protected:
+  // Runs a step of the dialog (a button's work) so that no exception reaches
+  // Qt's event loop: a failure shows the error box and closes the dialog.
+  // False when the step failed.
+  bool Guarded(const std::function<void()>& step);
   // The close handler: writes the module's last answers. Runs once, before
   // the dialog hides, with the accessor still open.
   virtual void WriteLastAnswers(GameStore& /*store*/) {}
@@ -47,7 +51,8 @@ class ModuleDialog : public QDialog {
   bool answered_ = false;
 };
 
-using DialogFactory = std::function<std::unique_ptr<ModuleDialog>(QWidget* owner, GameStore& store)>;
+using DialogFactory =
+    std::function<std::unique_ptr<ModuleDialog>(QWidget* owner, GameStore& store)>;
 
 // One module call from entry to return: finds the owner, opens the module's
 // own accessor on the game key (created when missing), creates the dialog,

@@ -278,7 +278,7 @@ class SetupDialog : public modules::ModuleDialog {
       problem_->setText(QString::fromStdString(*why));
       return;
     }
-    WritePreferences(Store(), p);
+    if (!Guarded([&] { WritePreferences(Store(), p); })) return;
     accept();
   }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 
 namespace kap::platform {
 namespace {
@@ -17,6 +18,34 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t g_write_fd = -1;
 struct sigaction g_previous[3];
 bool g_installed[3] = {};
+
+// The signal being acted on, once the guard has begun to end the process.
+volatile sig_atomic_t g_ending_signal = 0;
+
+[[noreturn]] void EndBy(int signal_number) {
+  struct sigaction fallback = {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal_number, &fallback, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);
+}
+
+// Giving the desktop back talks to X, and Xlib answers an error it was not
+// told to expect with exit(): static destructors would then run, and one
+// that finds a thread still running aborts the process. Whatever ends the
+// process from here on ends it by the signal that asked for the end.
+void EndByTheSignalAtExit() {
+  if (g_ending_signal != 0) EndBy(g_ending_signal);
+}
+void EndByTheSignalOnAbort(int) {
+  if (g_ending_signal != 0) EndBy(g_ending_signal);
+  _exit(128 + SIGABRT);
+}
 
 void OnTerminationSignal(int signal_number) {
   const int saved_errno = errno;
@@ -68,18 +97,19 @@ void TerminationGuard::OnSignal() {
   if (read(pipe_[0], &byte, 1) != 1) return;
   const int signal_number = byte;
   notifier_->setEnabled(false);
-  if (before_exit_) before_exit_();
-  // The handler already put the default back; end the way the signal asked.
-  struct sigaction fallback = {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(signal_number, &fallback, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal_number);
-  _exit(128 + signal_number);
+  g_ending_signal = signal_number;
+  std::atexit(EndByTheSignalAtExit);  // runs before destructors registered earlier
+  std::set_terminate([] { EndBy(g_ending_signal); });
+  struct sigaction on_abort = {};
+  on_abort.sa_handler = EndByTheSignalOnAbort;
+  sigemptyset(&on_abort.sa_mask);
+  sigaction(SIGABRT, &on_abort, nullptr);
+  try {
+    if (before_exit_) before_exit_();
+  } catch (...) {
+    // The process ends all the same, and by the signal.
+  }
+  EndBy(signal_number);
 }
 
 }  // namespace kap::platform

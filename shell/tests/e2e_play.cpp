@@ -263,6 +263,28 @@ int main(int argc, char** argv) {
           "screenshot of the game in progress");
     // A window under a modal dialog takes no close request.
     Check(settle(60s), "no dialog is left open");
+
+    // A second start on the same folder opens no second game: it leaves the
+    // first running, with its store as it was, and ends.
+    auto figures = [&folder] {
+      kap::GameStore store(folder / kap::kStoreFileName);
+      store.OpenGameStore(false);
+      return std::vector<std::string>{store.ReadText("Name1"), store.ReadText("Name2"),
+                                      std::to_string(store.ReadInt("NAL1")),
+                                      std::to_string(store.ReadInt("KAP1"))};
+    };
+    const std::vector<std::string> before = figures();
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(QString::fromStdString(folder.string()));
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QString::fromStdString((folder / "kapitalia").string()), {});
+    const bool second_ended = second.waitForFinished(15000);
+    Check(second_ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+          "a second start on the same folder ends at once");
+    if (!second_ended) second.kill();
+    Check(game.state() == QProcess::Running, "the first copy goes on");
+    Check(figures() == before, "the second start left the store as it was");
     screen.Close(*main_window);
   }
   const bool ended = game.waitForFinished(15000);

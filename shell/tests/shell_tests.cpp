@@ -22,6 +22,7 @@
 #include "shell/program.h"
 #include "shell/region_from_picture.h"
 #include "shell/splash.h"
+#include "shell/tests/game_change_tests.h"
 #include "shell/tests/window_fixture.h"
 #include "testing/scripted_modules.h"
 
@@ -683,6 +684,8 @@ int main(int argc, char** argv) {
       {"FollowTest", [] { return new FollowTest; }},
       {"FitTest", [] { return new FitTest; }},
       {"IntroTest", [] { return new IntroTest; }},
+      {"CommandDoorTest", [] { return new CommandDoorTest; }},
+      {"GameChangeTest", [] { return new GameChangeTest; }},
   };
   const QStringList args = QCoreApplication::arguments();
   if (args.size() < 2 || classes.count(args[1]) == 0) {

@@ -6,6 +6,7 @@
 #include "core/invariants.h"
 #include "persistence/cp1251.h"
 #include "persistence/scrambler.h"
+#include "persistence/slot_file.h"
 #include "persistence/text_files.h"
 #include "sim/headless_game.h"
 #include "sim/module_visits.h"
@@ -40,6 +41,10 @@ class SavedGamesTest : public ::testing::Test {
   void Save(const std::string& name) {
     game_.modules->QueueAnswer(ModuleId::SlotWriter, {{"SaveGame", name}});
     game_.GetGame().ClickSave();
+    // The real dialog lists the save, which offers the load button later.
+    if (!std::filesystem::exists("saves/SaveList.slt")) {
+      std::ofstream("saves/SaveList.slt") << name << "\r\n";
+    }
   }
   void Load(const std::string& file) {
     game_.modules->QueueAnswer(ModuleId::SlotPicker, {{"LoadGame", file}});
@@ -66,9 +71,43 @@ TEST_F(SavedGamesTest, SaveLoadAndSaveAgainGiveTheSameLines) {
   for (const auto& box : game_.dialogs.boxes) EXPECT_FALSE(box.error) << box.text;
 }
 
+TEST_F(SavedGamesTest, ADialogThatNeverAnswersReplaysNoEarlierSave) {
+  Save("A");
+  const auto saved = [&] {
+    int n = 0;
+    for (const auto& played : game_.sound.played) n += played.file == "sound/sav.wav";
+    return n;
+  };
+  ASSERT_EQ(saved(), 1);
+  std::filesystem::remove("saves/A.sav");
+  game_.GetGame().ClickSave();  // no answer queued: the dialog failed to open
+  EXPECT_FALSE(std::filesystem::exists("saves/A.sav"));
+  EXPECT_EQ(saved(), 1);
+}
+
+TEST_F(SavedGamesTest, AGameEndingWhileTheSaveDialogIsOpenStillGetsItsFile) {
+  Engine& engine = game_.GetEngine();
+  const GameState asked = engine.State();
+  // The person names the save; meanwhile the countdown (here a bankruptcy)
+  // ends the game the dialog was opened for.
+  game_.modules->QueueBehaviour(ModuleId::SlotWriter, [&](GameStore& store) {
+    store.WriteText("SaveGame", "late");
+    engine.Entry([&] { engine.Bankruptcy(2); });
+  });
+  game_.GetGame().ClickSave();
+  ASSERT_TRUE(game_.GetEngine().Display().winner_panel.visible);
+  // The list's entry has its file, holding the game as it was when asked.
+  ASSERT_TRUE(std::filesystem::exists("saves/late.sav"));
+  const auto lines = LoadScrambledLines("saves/late.sav");
+  ASSERT_EQ(lines.size(), 218u);
+  EXPECT_EQ(lines[slot::kPositions - 1], std::to_string(asked.Position[1]));
+  for (const auto& box : game_.dialogs.boxes) EXPECT_FALSE(box.error) << box.text;
+}
+
 TEST_F(SavedGamesTest, ADamagedOrMissingFileLeavesTheRunningBoardExactlyAsItWas) {
   Save("good");
   const auto good = LoadScrambledLines("saves/good.sav");
+  game_.GetGame().ClickFinish();  // the load button is offered between games
   const struct {
     int line;
     const char* value;
@@ -186,9 +225,13 @@ TEST_F(SavedGamesTest, ANameHoldingALineBreakIsRefusedWhenRead) {
 }
 
 TEST_F(SavedGamesTest, UnsafeNamesFromTheStoreAreRefusedAndNothingIsWritten) {
-  for (const char* name : {"../outside", "/tmp/abs", "a\\b", "..", "tab\there"}) {
+  const char* const names[] = {"../outside", "/tmp/abs", "a\\b", "..", "tab\there"};
+  for (const char* name : names) {
     Save(name);
     EXPECT_NE(LastBox().find("Игра не сохранена"), std::string::npos) << name;
+  }
+  game_.GetGame().ClickFinish();  // the load button is offered between games
+  for (const char* name : names) {
     const GameState state_before = game_.GetEngine().State();
     Load(name);
     EXPECT_NE(LastBox().find("Игра не загружена"), std::string::npos) << name;

@@ -88,6 +88,23 @@ TEST_F(StoreTest, MissingAndMistypedValuesFailWithTheRegistryMessages) {
   EXPECT_EQ(store.ReadInt("Mon1"), 3);
 }
 
+TEST_F(StoreTest, AFailedWriteSaysWhyAndNamesTheFile) {
+  GameStore store;
+  store.OpenGameStore(true);
+  store.WriteText("Mon1", "Анна");
+  // Another program holds the file for itself past the accessor's patience.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(kStoreFileName, &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(ErrorOf([&] { store.WriteText("Mon1", "Борис"); }),
+            "Failed to set data for 'Mon1': хранилище занято другой программой (хранилище \"" +
+                std::string(kStoreFileName) + "\")");
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store.WriteText("Mon1", "Борис");
+  EXPECT_EQ(store.ReadText("Mon1"), "Борис");
+}
+
 TEST_F(StoreTest, KeysAreCreatedOnlyOnRequestAndAMissingKeyLeavesTheAccessorWhereItWas) {
   GameStore store;
   store.OpenGameStore(false);

@@ -1,3 +1,4 @@
+#include <sqlite3.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -227,6 +228,30 @@ class SetupBoxTest : public QObject {
     ShowSetupBox(0);
     QVERIFY(note.contains(QStringLiteral("окно закроется")));
     QCOMPARE(key.store.ReadInt("UpdateNow"), 1);
+  }
+
+  void aStoreErrorWhileSavingShowsTheBoxAndCloses() {
+    ProgramFolder folder;
+    GameKey key;
+    WriteUserTools(key.store);
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(kStoreFileName, &other), SQLITE_OK);
+    QString error;
+    WhenModalShown([&](QWidget* dlg) {
+      // Another program holds the store while the settings are written.
+      QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+      dlg->findChild<QCheckBox*>("Rating")->setChecked(true);
+      WhenModalShown([&](QWidget* box) {
+        error = box->findChild<QLabel*>("qt_msgbox_label")->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+      });
+      QTest::keyClick(dlg, Qt::Key_Return);
+    });
+    ShowSetupBox(0);  // returns: no exception went through the event loop
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QVERIFY2(error.contains(QStringLiteral("занято")), qPrintable(error));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 
   void badAddressRefused() {

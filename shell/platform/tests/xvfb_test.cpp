@@ -72,14 +72,15 @@ struct Probe {
 
 // Starts the probe on the display with the given Qt platform and waits for
 // its report.
-void StartProbe(Probe& probe, const QString& display, const QString& platform) {
+void StartProbe(Probe& probe, const QString& display, const QString& platform,
+                const QStringList& arguments = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
   probe.process.setProcessEnvironment(env);
   probe.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   probe.process.start(
-      QCoreApplication::applicationDirPath() + QStringLiteral("/platform_signal_probe"), {});
+      QCoreApplication::applicationDirPath() + QStringLiteral("/platform_signal_probe"), arguments);
   ASSERT_TRUE(probe.process.waitForStarted(5000));
   while (!probe.process.canReadLine() && probe.process.waitForReadyRead(15000)) {
   }
@@ -100,6 +101,24 @@ TEST(XvfbDisplayModeTest, EndingBySignalGivesTheDesktopItsModeBack) {
     ::kill(static_cast<pid_t>(probe.process.processId()), signal_number);
     ASSERT_TRUE(probe.process.waitForFinished(10000));
     EXPECT_EQ(probe.process.exitStatus(), QProcess::CrashExit) << "ended by the signal itself";
+    EXPECT_EQ(RootSizeSeenFrom(server.Display()), (ScreenSize{1280, 1024}));
+  }
+}
+
+TEST(XvfbDisplayModeTest, AnExitOrAThrowWhileEndingStillEndsByTheSignal) {
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  XvfbServer server;
+  ASSERT_FALSE(server.Display().isEmpty());
+  for (const char* how : {"--exit-while-restoring", "--throw-while-restoring"}) {
+    SCOPED_TRACE(how);
+    Probe probe;
+    StartProbe(probe, server.Display(), QStringLiteral("xcb"), {QString::fromLatin1(how)});
+    ASSERT_EQ(probe.line, QStringLiteral("changed 1 1024x768"));
+    ::kill(static_cast<pid_t>(probe.process.processId()), SIGTERM);
+    ASSERT_TRUE(probe.process.waitForFinished(10000));
+    // Not SIGABRT from the object that aborts at exit, nor exit code 1.
+    EXPECT_EQ(probe.process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(probe.process.exitCode(), SIGTERM);
     EXPECT_EQ(RootSizeSeenFrom(server.Display()), (ScreenSize{1280, 1024}));
   }
 }
