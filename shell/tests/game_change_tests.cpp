@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/sounds.h"
+#include "shell/tests/box_answerer.h"
 #include "shell/tests/window_fixture.h"
 
 namespace kap::shell::testing {
@@ -132,7 +133,13 @@ void CommandDoorTest::EachCommandRunsExactlyWhenItsButtonIsOffered() {
       const GameState before = f.GetGame().State();
       const int ran = Ran(f, c.command);
       const std::size_t sounds = f.game->sound.played.size();
-      Give(f, c.command, means);
+      {
+        // Finishing a running game asks first; the person says Да.
+        BoxAnswerer yes(Answer::Yes);
+        Give(f, c.command, means);
+        const bool asks = c.offered && c.command == Command::Finish && c.screen == Screen::Game;
+        QVERIFY2(yes.asked == (asks ? 1 : 0), qPrintable(what));
+      }
       QVERIFY2(Ran(f, c.command) == ran + (c.offered ? 1 : 0), qPrintable(what));
       if (!c.offered) {
         // A grey button is a promise: nothing changes, and nothing sounds.
@@ -167,6 +174,7 @@ void CommandDoorTest::ADeferredCommandIsAskedAgainWhenItRuns() {
     ShowScreen(f, Screen::Game);
     Engine& engine = EngineOf(f);
     const int ran = Ran(f, command);
+    BoxAnswerer yes(Answer::Yes);  // finishing a running game asks first
     engine.Entry([&] {
       f.Window().RunCommand(command);
       engine.Bankruptcy(2);
