@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "actions/player_actions.h"
 #include "computer/computer_opponent.h"
+#include "core/autosave.h"
 #include "core/engine.h"
 
 namespace kap {
@@ -28,11 +30,24 @@ class Game {
   // image is offered to the player whose turn it is and no handler runs.
   void Click(int player, Action action);
   // Bottom bar and intro panel.
-  void ClickStart();    // "Начать игру!" and the intro's start zone
-  void ClickSave();     // "Сохранить игру"
-  void ClickLoad();     // "Загрузить игру"
-  void ClickDelete();   // "Удалить игру"
-  void ClickFinish();   // "Завершить игру" and a click on the winner panel
+  void ClickStart();   // "Начать игру!" and the intro's start zone
+  void ClickSave();    // "Сохранить игру"
+  void ClickLoad();    // "Загрузить игру"
+  void ClickDelete();  // "Удалить игру"
+  void ClickFinish();  // "Завершить игру" and a click on the winner panel
+
+  // The autosave (the window's games keep one; headless runs do not).
+  void EnableAutosave();
+  // Continues the autosave as a load would; a damaged one is reported once
+  // and removed. Deferred while a handler runs.
+  void ResumeAutosave();
+  // The person declined to continue it.
+  void DropAutosave() { RemoveAutosave(); }
+  // Before the program closes: the running game is written when no handler
+  // is in the middle of a turn (otherwise the last hand-over's copy stays).
+  void SaveBeforeClosing();
+  // Another observer of the game's course (the statistics).
+  void AddObserver(GameObserver* observer) { engine_.AddObserver(observer); }
   void ClickRecords();  // "Рекорды Kapitalia" and the intro's records zone
   void ClickAbout();    // "О программе..."
   // "Настройки программы" and the intro's settings zone. True when the
@@ -67,6 +82,7 @@ class Game {
   Engine engine_;
   PlayerActions actions_;
   ComputerOpponent computer_;
+  std::unique_ptr<Autosave> autosave_;
   bool clock_was_running_ = false;
   bool countdown_was_running_ = false;
 };

@@ -49,6 +49,12 @@ void Engine::SpeedButton3Click() {
     Box("Внимание!", "Игра не сохранена: " + *problem + " (\"" + name + "\").", BoxIcon::Warning);
     return;
   }
+  SaveScrambledLines(std::filesystem::path(kSavesFolder) / (name + ".sav"),
+                     CurrentSavedGame().Lines());
+  Effect(sounds::kSaved);
+}
+
+SlotFile Engine::CurrentSavedGame() {
   GameStore& store = Store();
   SlotFile slot_file;
   for (int p = 1; p <= 2; ++p) {
@@ -103,9 +109,7 @@ void Engine::SpeedButton3Click() {
   slot_file.SetNumber(slot::kClock, state_.ClockHours);
   slot_file.SetNumber(slot::kClock + 1, state_.ClockMinutes);
   slot_file.SetNumber(slot::kClock + 2, state_.ClockSeconds);
-
-  SaveScrambledLines(std::filesystem::path(kSavesFolder) / (name + ".sav"), slot_file.Lines());
-  Effect(sounds::kSaved);
+  return slot_file;
 }
 
 void Engine::SpeedButton4Click() {
@@ -118,7 +122,11 @@ void Engine::SpeedButton4Click() {
   CallModule(ModuleId::SlotPicker, main_window_);
   if (store.ReadText("LoadGame").empty()) return;  // the dialog was cancelled
   RestoreSavedGame();
+  ContinueLoadedGame();
+}
 
+void Engine::ContinueLoadedGame() {
+  GameStore& store = Store();
   store.WriteFlag("Computer", state_.VsComputer == 1);
   display_.buttons.remove = true;
   state_.ActivePlayer = 1;
@@ -145,6 +153,7 @@ void Engine::SpeedButton4Click() {
   store.WriteText("Name1", display_.players[1].name);
   store.WriteText("Name2", display_.players[2].name);
   if (store.ReadInt("Gamer") == 0) store.WriteInt("Gamer", 1);
+  TellObservers([&](GameObserver& o) { o.GameStarted(*this); });
   GiveTurn(store.ReadInt("Gamer") == 1 ? 1 : 2);
 }
 
@@ -154,9 +163,13 @@ void Engine::RestoreSavedGame() {
   if (const auto problem = SlotNameProblem(name)) {
     throw RuntimeError("Игра не загружена: " + *problem + " (\"" + name + "\").");
   }
+  RestoreSavedGame(std::filesystem::path(kSavesFolder) / name);
+}
+
+void Engine::RestoreSavedGame(const std::filesystem::path& file) {
+  GameStore& store = Store();
   // The whole file is read and checked before anything of the running game
   // changes, so a damaged file leaves the board as it was.
-  const std::filesystem::path file = std::filesystem::path(kSavesFolder) / name;
   const SlotFile slot_file = SlotFile::FromLines(LoadScrambledLines(file), file, IsFirm);
   // Built aside from the running game and checked whole before it is used.
   GameState next = state_;
