@@ -30,24 +30,11 @@ class Game {
   // image is offered to the player whose turn it is and no handler runs.
   void Click(int player, Action action);
   // Bottom bar and intro panel.
-  void ClickStart();   // "Начать игру!" and the intro's start zone
-  void ClickSave();    // "Сохранить игру"
-  void ClickLoad();    // "Загрузить игру"
-  void ClickDelete();  // "Удалить игру"
-  void ClickFinish();  // "Завершить игру" and a click on the winner panel
-
-  // The autosave (the window's games keep one; headless runs do not).
-  void EnableAutosave();
-  // Continues the autosave as a load would; a damaged one is reported once
-  // and removed. Deferred while a handler runs.
-  void ResumeAutosave();
-  // The person declined to continue it.
-  void DropAutosave() { RemoveAutosave(); }
-  // Before the program closes: the running game is written when no handler
-  // is in the middle of a turn (otherwise the last hand-over's copy stays).
-  void SaveBeforeClosing();
-  // Another observer of the game's course (the statistics).
-  void AddObserver(GameObserver* observer) { engine_.AddObserver(observer); }
+  void ClickStart();    // "Начать игру!" and the intro's start zone
+  void ClickSave();     // "Сохранить игру"
+  void ClickLoad();     // "Загрузить игру"
+  void ClickDelete();   // "Удалить игру"
+  void ClickFinish();   // "Завершить игру" and a click on the winner panel
   void ClickRecords();  // "Рекорды Kapitalia" and the intro's records zone
   void ClickAbout();    // "О программе..."
   // "Настройки программы" and the intro's settings zone. True when the
@@ -65,6 +52,19 @@ class Game {
   void WindowMoved(int left, int top);
   // The scrolling line has scrolled to its end.
   void ScrollingPanelStopped() { engine_.Display().scrolling_panel.visible = false; }
+
+  // The autosave (the window's games keep one; headless runs do not).
+  void EnableAutosave();
+  // Continues the autosave as a load would; a damaged one is reported once
+  // and removed. Deferred while a handler runs.
+  void ResumeAutosave();
+  // The person declined to continue it.
+  void DropAutosave() { RemoveAutosave(); }
+  // Before the program closes: the running game is written when no handler
+  // is in the middle of a turn (otherwise the last hand-over's copy stays).
+  void SaveBeforeClosing();
+  // Another observer of the game's course (the statistics).
+  void AddObserver(GameObserver* observer) { engine_.AddObserver(observer); }
 
   const GameState& State() const { return engine_.State(); }
   const DisplayModel& Display() const { return engine_.Display(); }

@@ -86,8 +86,11 @@ SlotFile Engine::CurrentSavedGame() {
     slot_file.SetNumber(slot::kMoneyAgain + i, store.ReadInt(kMoneyAgain[i]));
     slot_file.SetNumber(slot::kStrongbox + i, store.ReadInt(kStrongbox[i]));
   }
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 4; ++i)
     slot_file.SetNumber(slot::kCasinoTotals + i, store.ReadInt(kCasino[i]));
+  // Until the first publication tick of a game the store names no player.
+  slot_file.SetNumber(slot::kGamer,
+                      store.HasValue("Gamer") ? store.ReadInt("Gamer") : state_.ActivePlayer);
   for (int cell = 1; cell <= kCellCount; ++cell) {
     slot_file.SetNumber(slot::kCellStates + cell - 1, state_.CellState[cell]);
     slot_file.SetNumber(slot::kShopCounts + cell - 1, state_.ShopCount[cell]);

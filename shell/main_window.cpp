@@ -236,6 +236,7 @@ void MainWindow::DesktopSizeGame() {
 // Quitting ("Закрыть" and closing the window): the desktop's mode back,
 // then the process ends at once with exit code 4. No question is asked.
 void MainWindow::SpeedButton1Click() {
+  game_.SaveBeforeClosing();
   if (game_.CurrentSettings().DisplayChanged != 0) {
     if (services_.restore_desktop) {
       services_.restore_desktop();

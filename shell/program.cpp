@@ -7,6 +7,7 @@
 #include "bridge/installation.h"
 #include "modules/common/module_skeleton.h"
 #include "persistence/settings.h"
+#include "shell/resume_question.h"
 
 namespace kap::shell {
 
@@ -24,6 +25,7 @@ Program::Program(ModuleCaller& modules, const SoundFactory& make_sound,
   EngineServices services{pacing_, draws_, dice_, calendar_, *sound_, dialogs_, modules};
   game_ = std::make_unique<Game>(services, kStoreFileName);
   game_->SetMainWindow(kMainWindowId);
+  game_->EnableAutosave();
 }
 
 Program::~Program() {
@@ -70,6 +72,7 @@ bool Program::CreateMainWindow(WindowServices services) {
     }
     window_->show();
   }
+  OfferToResume(window_.get(), *game_);
   return true;
 }
 
