@@ -23,20 +23,7 @@ void Autosave::WriteNow(Engine& engine) {
 
 void Autosave::Write(Engine& engine, int gamer) {
   try {
-    SlotFile file = engine.CurrentSavedGame();
-    // A load hands the turn to this line's player: the one who gets it now,
-    // not the one who last moved.
-    file.SetNumber(slot::kGamer, gamer);
-    // The store's copies of the money follow on the next publication tick;
-    // in the middle of a handler the record is the one that is current.
-    const GameState& state = engine.State();
-    const Money money[] = {state.Cash[1], state.Capital[1], state.Cash[2], state.Capital[2]};
-    const Money again[] = {state.Cash[1], state.Cash[2], state.Capital[1], state.Capital[2]};
-    for (int i = 0; i < 4; ++i) {
-      file.SetNumber(slot::kMoney + i, money[i]);
-      file.SetNumber(slot::kMoneyAgain + i, again[i]);
-    }
-    SaveScrambledLines(kAutosaveFile, file.Lines());
+    SaveScrambledLines(kAutosaveFile, HandOverSavedGame(engine, gamer).Lines());
   } catch (const RuntimeError& error) {
     // The game matters more than its copy: it goes on without one.
     if (failure_reported_) return;
@@ -46,6 +33,23 @@ void Autosave::Write(Engine& engine, int gamer) {
                    "\nИгра продолжается без него.",
                BoxIcon::Warning);
   }
+}
+
+SlotFile HandOverSavedGame(Engine& engine, int player) {
+  SlotFile file = engine.CurrentSavedGame();
+  // A load hands the turn to this line's player: the one who gets it now,
+  // not the one who last moved.
+  file.SetNumber(slot::kGamer, player);
+  // The store's copies of the money follow on the next publication tick;
+  // in the middle of a handler the record is the one that is current.
+  const GameState& state = engine.State();
+  const Money money[] = {state.Cash[1], state.Capital[1], state.Cash[2], state.Capital[2]};
+  const Money again[] = {state.Cash[1], state.Cash[2], state.Capital[1], state.Capital[2]};
+  for (int i = 0; i < 4; ++i) {
+    file.SetNumber(slot::kMoney + i, money[i]);
+    file.SetNumber(slot::kMoneyAgain + i, again[i]);
+  }
+  return file;
 }
 
 bool AutosaveExists() {

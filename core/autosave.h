@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_observer.h"
+#include "persistence/slot_file.h"
 
 namespace kap {
 
@@ -26,6 +27,10 @@ class Autosave : public GameObserver {
   void Write(Engine& engine, int gamer);
   bool failure_reported_ = false;
 };
+
+// The game at the hand-over to `player` as a saved game a load continues
+// with that player's turn.
+SlotFile HandOverSavedGame(Engine& engine, int player);
 
 bool AutosaveExists();
 void RemoveAutosave();
