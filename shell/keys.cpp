@@ -22,8 +22,8 @@ constexpr KeyCommand Cmd(Command command) {
   return {command, Action::Throw};
 }
 
-const std::array<Binding, 23>& Bindings() {
-  static const std::array<Binding, 23> bindings{{
+const std::array<Binding, 24>& Bindings() {
+  static const std::array<Binding, 24> bindings{{
       {Act(Action::Throw), Qt::NoModifier, Qt::Key_Space, 0, 65, "Пробел"},
       {Act(Action::Throw), Qt::NoModifier, Qt::Key_1, 0, 10, "1"},
       {Act(Action::Buy), Qt::NoModifier, Qt::Key_2, 0, 11, "2"},
@@ -47,6 +47,7 @@ const std::array<Binding, 23>& Bindings() {
       {Cmd(Command::Settings), Qt::NoModifier, Qt::Key_F2, 0, 0, "F2"},
       {Cmd(Command::Records), Qt::NoModifier, Qt::Key_F3, 0, 0, "F3"},
       {Cmd(Command::About), Qt::NoModifier, Qt::Key_F4, 0, 0, "F4"},
+      {Cmd(Command::Statistics), Qt::NoModifier, Qt::Key_F5, 0, 0, "F5"},
   }};
   return bindings;
 }

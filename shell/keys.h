@@ -23,6 +23,7 @@ enum class Command {
   Tray,
   Music,
   Animation,
+  Statistics,
 };
 
 struct KeyCommand {

@@ -175,6 +175,9 @@ void MainWindow::RunCommand(Command command, Action action) {
     case Command::Animation:
       bar_->AnimationSwitch()->click();
       break;
+    case Command::Statistics:
+      if (services_.show_statistics) services_.show_statistics();
+      break;
   }
   if (self) Refresh();
 }

@@ -8,6 +8,7 @@
 #include "modules/common/module_skeleton.h"
 #include "persistence/settings.h"
 #include "shell/resume_question.h"
+#include "shell/stats_window.h"
 
 namespace kap::shell {
 
@@ -26,6 +27,7 @@ Program::Program(ModuleCaller& modules, const SoundFactory& make_sound,
   game_ = std::make_unique<Game>(services, kStoreFileName);
   game_->SetMainWindow(kMainWindowId);
   game_->EnableAutosave();
+  game_->AddObserver(&stats_);
 }
 
 Program::~Program() {
@@ -54,6 +56,7 @@ bool Program::CreateMainWindow(WindowServices services) {
     return false;
   }
   if (services.display_mode == nullptr) services.display_mode = display_mode_.get();
+  if (!services.show_statistics) services.show_statistics = [this] { ShowStatistics(); };
   // 3. The update schedule.
   if (services.update_schedule) services.update_schedule();
   window_ = std::make_unique<MainWindow>(*game_, pacing_, pictures_, std::move(services));
@@ -74,6 +77,13 @@ bool Program::CreateMainWindow(WindowServices services) {
   }
   OfferToResume(window_.get(), *game_);
   return true;
+}
+
+void Program::ShowStatistics() {
+  if (!stats_window_) stats_window_ = new StatsWindow(*game_, stats_, window_.get());
+  stats_window_->show();
+  stats_window_->raise();
+  stats_window_->activateWindow();
 }
 
 }  // namespace kap::shell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "shell/pictures.h"
 #include "shell/qt_pacing.h"
 #include "shell/qt_services.h"
+#include "stats/game_stats.h"
 
 namespace kap::shell {
 
@@ -41,6 +44,9 @@ class Program {
   DisplayModeService& DisplayMode() { return *display_mode_; }
   Dialogs& MessageBoxes() { return dialogs_; }
   Calendar& Clock() { return calendar_; }
+  // "Статистика партии", made on first use and raised when open.
+  void ShowStatistics();
+  const stats::GameStats& Statistics() const { return stats_; }
 
  private:
   QtPacing pacing_;
@@ -51,7 +57,9 @@ class Program {
   std::unique_ptr<SoundOutput> sound_;
   QtDialogs dialogs_;
   std::unique_ptr<DisplayModeService> display_mode_;
+  stats::GameStats stats_;  // observes the game: made before it, gone after it
   std::unique_ptr<Game> game_;
+  QPointer<QDialog> stats_window_;
   Pictures pictures_;
   std::unique_ptr<MainWindow> window_;
 };

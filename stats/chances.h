@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace kap::stats {
@@ -17,5 +18,14 @@ inline constexpr const char* kChanceMethod =
     "Шанс на победу — доля выигрышей в партиях, доигранных без показа с позиции "
     "каждой передачи хода: второй игрок ходит по правилам компьютера, первый — по "
     "правилам тренировочного игрока, случайные числа заданы, поэтому цифры повторяются.";
+
+}  // namespace kap::stats
+
+namespace kap::stats {
+
+// The hand-overs where player 1's chance moved most from the one before,
+// largest move first (the earlier among equals), at most `count`.
+std::vector<ChancePoint> TurningPoints(const std::vector<ChancePoint>& chances,
+                                       std::size_t count = 3);
 
 }  // namespace kap::stats

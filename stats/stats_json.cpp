@@ -79,7 +79,13 @@ void WriteStatsJson(const GameStats& stats, const std::vector<ChancePoint>& chan
         << ", \"player1\": " << Number(c.player1) << ", \"player2\": " << Number(c.player2) << "}";
     comma = ",";
   }
-  out << "\n  ],\n  \"chance_method\": " << Quoted(kChanceMethod) << "\n}\n";
+  out << "\n  ],\n  \"turning_points\": [";
+  comma = "";
+  for (const ChancePoint& c : TurningPoints(chances)) {
+    out << comma << c.turn;
+    comma = ", ";
+  }
+  out << "],\n  \"chance_method\": " << Quoted(kChanceMethod) << "\n}\n";
 }
 
 }  // namespace kap::stats

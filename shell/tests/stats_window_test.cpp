@@ -1,0 +1,83 @@
+// "Статистика партии" over a game played in the window, on the offscreen
+// platform: what the chart and the lists show, and F5 opening it.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "shell/line_chart.h"
+#include "shell/program.h"
+#include "shell/stats_window.h"
+#include "shell/tests/window_fixture.h"
+#include "stats/game_stats.h"
+#include "testing/scripted_modules.h"
+
+namespace kap::shell::testing {
+
+class StatsWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void ItShowsTheFiguresOfEveryTurnAndWhatMovedThem() {
+    WindowFixture f;
+    stats::GameStats stats;
+    f.GetGame().AddObserver(&stats);
+    f.StartTwoPeople();
+    f.Throw(1, 3);
+    f.Throw(2, 2);
+    QTest::mouseClick(f.Window().Board()->Image(1, Action::Buy), Qt::LeftButton);
+    StatsWindow window(f.GetGame(), stats, &f.Window());
+    window.resize(900, 700);
+    window.show();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Статистика партии"));
+    // The pointer over the last turn names its figures: Ritter Sport bought.
+    LineChart* chart = window.MoneyChart();
+    const QPoint right(chart->width() - 14, chart->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, right, chart->mapToGlobal(right), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    QCOMPARE(chart->PointedTurn(), 3);
+    const QString text = chart->PointerText(3);
+    QVERIFY2(text.contains(QStringLiteral("капитал: 20")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("наличные: 230")), qPrintable(text));
+    QVERIFY2(window.ChangesText().contains(QStringLiteral("ход 3: +20")),
+             qPrintable(window.ChangesText()));
+    QVERIFY(window.ChangesText().contains(QStringLiteral("покупка")));
+    QVERIFY2(window.LuckText().contains(QStringLiteral("кубик: 3 за 1 бросков")),
+             qPrintable(window.LuckText()));
+    // It follows the game while open.
+    f.Throw(2, 1);
+    window.Refresh();
+    QVERIFY(window.LuckText().contains(QStringLiteral("кубик: 3 за 2 бросков")));
+  }
+  void F5OpensItInTheProgram() {
+    kap::testing::TempDir dir;
+    std::filesystem::create_directories("saves");
+    for (const char* name : {"records.rec", "showuser.mem"}) {
+      std::filesystem::copy_file(std::filesystem::path(KAP_SHIPPED_SAVES_DIR) / name,
+                                 std::filesystem::path("saves") / name);
+    }
+    WriteStandInPictures(Pictures::WindowFiles());
+    kap::testing::ScriptedModules modules(kStoreFileName);
+    Program program(modules, {}, nullptr);
+    WindowServices services;
+    services.exit_process = [](int) {};
+    QVERIFY(program.CreateMainWindow(services));
+    QApplication::setActiveWindow(program.Window());
+    QTest::keyClick(program.Window(), Qt::Key_F5);
+    auto* window = program.Window()->findChild<StatsWindow*>();
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QApplication::setActiveWindow(program.Window());
+    QTest::keyClick(program.Window(), Qt::Key_F5);  // again: the same window, raised
+    QCOMPARE(program.Window()->findChildren<StatsWindow*>().size(), 1);
+  }
+};
+
+}  // namespace kap::shell::testing
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  kap::shell::testing::StatsWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "stats_window_test.moc"
