@@ -33,6 +33,8 @@ int Playouts::PlayOnce(std::uint32_t seed) {
   game.draws.Seed(seed);
   game.dice.Seed(seed ^ 0x9E3779B9u);
   game.dialogs.boxes.clear();
+  game.sound.played.clear();  // kept by the recorder, never read here
+  const std::int64_t started_ms = game.clock.NowMs();
   engine.State().CompLevel = options_.level;
   // A fresh person for every playout, before the load: its module answers
   // are needed at once when the computer has the turn, and nothing of an
@@ -55,6 +57,7 @@ int Playouts::PlayOnce(std::uint32_t seed) {
   if (display.winner_panel.visible) {
     winner = engine.State().WinnerName == display.players[1].name ? 1 : 2;
   }
+  virtual_ms_ += game.clock.NowMs() - started_ms;
   game.GetGame().ClickFinish();
   return winner;
 }

@@ -41,11 +41,14 @@ class Playouts {
   int PlayOnce(std::uint32_t seed);
   // Makes `position` the one PlayOnce starts from.
   void SetPosition(const std::vector<std::string>& position);
+  // Virtual time played by all playouts so far (the timers' work grows with it).
+  std::int64_t VirtualMsPlayed() const { return virtual_ms_; }
 
  private:
   PlayoutOptions options_;
   std::unique_ptr<HeadlessGame> game_;
   std::unique_ptr<PersonPolicy> person_;
+  std::int64_t virtual_ms_ = 0;
 };
 
 }  // namespace kap::sim
