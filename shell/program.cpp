@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -7,6 +8,7 @@
 #include "bridge/installation.h"
 #include "modules/common/module_skeleton.h"
 #include "persistence/settings.h"
+#include "shell/chance_worker.h"
 #include "shell/resume_question.h"
 #include "shell/stats_window.h"
 
@@ -75,12 +77,23 @@ bool Program::CreateMainWindow(WindowServices services) {
     }
     window_->show();
   }
+  chances_ = new ChanceWorker(
+      *game_, stats_, QCoreApplication::applicationDirPath() + QStringLiteral("/kapitalia-chances"),
+      window_.get());
   OfferToResume(window_.get(), *game_);
   return true;
 }
 
 void Program::ShowStatistics() {
-  if (!stats_window_) stats_window_ = new StatsWindow(*game_, stats_, window_.get());
+  if (!stats_window_) {
+    auto* window = new StatsWindow(*game_, stats_, window_.get());
+    if (auto* worker = qobject_cast<ChanceWorker*>(chances_.data())) {
+      window->SetChances(worker->Chances());
+      QObject::connect(worker, &ChanceWorker::ChancesChanged, window,
+                       [window, worker] { window->SetChances(worker->Chances()); });
+    }
+    stats_window_ = window;
+  }
   stats_window_->show();
   stats_window_->raise();
   stats_window_->activateWindow();

@@ -57,9 +57,12 @@ class Program {
   std::unique_ptr<SoundOutput> sound_;
   QtDialogs dialogs_;
   std::unique_ptr<DisplayModeService> display_mode_;
-  stats::GameStats stats_;  // observes the game: made before it, gone after it
+  // Observes the game: made before it, gone after it. Keeps every
+  // hand-over's position for the chance to win.
+  stats::GameStats stats_{/*keep_positions=*/true};
   std::unique_ptr<Game> game_;
   QPointer<QDialog> stats_window_;
+  QPointer<QObject> chances_;
   Pictures pictures_;
   std::unique_ptr<MainWindow> window_;
 };

@@ -73,7 +73,9 @@ Cause LandingCause(CellKind kind) {
 }  // namespace
 
 void GameStats::GameStarted(Engine& engine) {
+  const int number = game_number_ + 1;
   *this = GameStats(keep_positions_);
+  game_number_ = number;
   running_ = true;
   moves_seen_ = engine.MovesMade();
 }

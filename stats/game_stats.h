@@ -77,6 +77,8 @@ class GameStats : public GameObserver {
   // The saved-game lines at each turn's hand-over (Turns()[i] for i >= 0).
   const std::vector<std::vector<std::string>>& Positions() const { return positions_; }
   bool Finished() const { return finished_; }
+  // Counts the games followed: a consumer of the positions notices a new one.
+  int GameNumber() const { return game_number_; }
   int Winner() const { return winner_; }
   // A player's largest capital changes, largest first (by size), at most `count`.
   std::vector<CapitalChange> LargestChanges(int player, std::size_t count = 3) const;
@@ -85,6 +87,7 @@ class GameStats : public GameObserver {
   void CloseTurn(Engine& engine, int next);
 
   bool keep_positions_;
+  int game_number_ = 0;
   bool running_ = false;
   bool finished_ = false;
   int winner_ = 0;

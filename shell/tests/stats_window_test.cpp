@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "shell/chance_worker.h"
 #include "shell/line_chart.h"
 #include "shell/program.h"
 #include "shell/stats_window.h"
@@ -47,6 +48,37 @@ class StatsWindowTest : public QObject {
     f.Throw(2, 1);
     window.Refresh();
     QVERIFY(window.LuckText().contains(QStringLiteral("кубик: 3 за 2 бросков")));
+  }
+  void TheHelperWorksOutEveryHandOverTheSameWayTwice() {
+    const QString helper = QStringLiteral(KAP_PROGRAM_FOLDER "/kapitalia-chances");
+    WindowFixture f;
+    stats::GameStats stats(/*keep_positions=*/true);
+    f.GetGame().AddObserver(&stats);
+    f.StartTwoPeople();
+    f.Throw(1, 3);
+    f.Throw(2, 2);
+    ChanceWorker worker(f.GetGame(), stats, helper);
+    QVERIFY(worker.HelperFound());
+    const std::size_t positions = stats.Positions().size();
+    QCOMPARE(positions, std::size_t{3});
+    QTRY_COMPARE_WITH_TIMEOUT(worker.Chances().size(), positions, 60000);
+    for (const stats::ChancePoint& c : worker.Chances()) {
+      QCOMPARE(c.playouts, ChanceWorker::kPlayouts);
+      QVERIFY(c.player1 >= 0 && c.player2 >= 0 && c.player1 + c.player2 <= 1.0);
+    }
+    ChanceWorker again(f.GetGame(), stats, helper);
+    QTRY_COMPARE_WITH_TIMEOUT(again.Chances().size(), positions, 60000);
+    for (std::size_t i = 0; i < positions; ++i) {
+      QCOMPARE(again.Chances()[i].player1, worker.Chances()[i].player1);
+    }
+    // The window draws them and names the turning points.
+    StatsWindow window(f.GetGame(), stats, &f.Window());
+    window.SetChances(worker.Chances());
+    QCOMPARE(window.ChanceChart()->PointerText(2).count(QLatin1Char('%')), 2);
+    // A new game starts the chances afresh.
+    f.GetGame().ClickFinish();
+    f.StartTwoPeople();
+    QTRY_COMPARE_WITH_TIMEOUT(worker.Chances().size(), std::size_t{1}, 60000);
   }
   void F5OpensItInTheProgram() {
     kap::testing::TempDir dir;
