@@ -89,11 +89,17 @@ void MainWindow::Connect() {
     Refresh();
   });
   const std::pair<BarItem, Command> buttons[] = {
-      {BarItem::Start, Command::Start},       {BarItem::Records, Command::Records},
-      {BarItem::Settings, Command::Settings}, {BarItem::Tray, Command::Tray},
-      {BarItem::About, Command::About},       {BarItem::Help, Command::Help},
-      {BarItem::Save, Command::Save},         {BarItem::Load, Command::Load},
-      {BarItem::Delete, Command::Delete},     {BarItem::Finish, Command::Finish},
+      {BarItem::Start, Command::Start},
+      {BarItem::Records, Command::Records},
+      {BarItem::Settings, Command::Settings},
+      {BarItem::Tray, Command::Tray},
+      {BarItem::About, Command::About},
+      {BarItem::Help, Command::Help},
+      {BarItem::Save, Command::Save},
+      {BarItem::Load, Command::Load},
+      {BarItem::Delete, Command::Delete},
+      {BarItem::Finish, Command::Finish},
+      {BarItem::Statistics, Command::Statistics},
   };
   for (const auto& [item, command] : buttons) {
     connect(bar_->Button(item), &QToolButton::clicked, this,

@@ -11,6 +11,7 @@
 #include "shell/chance_worker.h"
 #include "shell/resume_question.h"
 #include "shell/stats_window.h"
+#include "shell/winner_stats_button.h"
 
 namespace kap::shell {
 
@@ -80,6 +81,7 @@ bool Program::CreateMainWindow(WindowServices services) {
   chances_ = new ChanceWorker(
       *game_, stats_, QCoreApplication::applicationDirPath() + QStringLiteral("/kapitalia-chances"),
       window_.get());
+  new WinnerStatsButton(*game_, window_->Board(), [this] { ShowStatistics(); });
   OfferToResume(window_.get(), *game_);
   return true;
 }

@@ -2,8 +2,11 @@
 // platform: what the chart and the lists show, and F5 opening it.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
+#include "shell/bottom_bar.h"
 #include "shell/chance_worker.h"
 #include "shell/line_chart.h"
 #include "shell/program.h"
@@ -101,6 +104,27 @@ class StatsWindowTest : public QObject {
     QApplication::setActiveWindow(program.Window());
     QTest::keyClick(program.Window(), Qt::Key_F5);  // again: the same window, raised
     QCOMPARE(program.Window()->findChildren<StatsWindow*>().size(), 1);
+    // The bottom bar's button, with its hint, does the same.
+    window->hide();
+    QToolButton* button = program.Window()->Bar()->Button(layout::BarItem::Statistics);
+    QCOMPARE(button->toolTip(), QStringLiteral("Статистика партии (F5)"));
+    button->click();
+    QVERIFY(window->isVisible());
+    window->hide();
+
+    // On the winner panel a button of its own opens it; the game is not finished by it.
+    auto* on_panel = program.Window()->findChild<QPushButton*>(QStringLiteral("WinnerStatsButton"));
+    QVERIFY(on_panel != nullptr);
+    QVERIFY(on_panel->isHidden());
+    modules.QueueAnswer(ModuleId::NewGameBox,
+                        {{"Computer", 0}, {"Mon1", "Ада"}, {"Mon2", "Бен"}, {"Dice", 0}});
+    program.GetGame().ClickStart();
+    Engine& engine = GameDriver(program.GetGame()).GetEngine();
+    engine.Entry([&] { engine.Bankruptcy(2); });
+    QTRY_VERIFY(on_panel->isVisible());
+    QTest::mouseClick(on_panel, Qt::LeftButton);
+    QVERIFY(window->isVisible());
+    QVERIFY(program.GetGame().Display().winner_panel.visible);
   }
 };
 
