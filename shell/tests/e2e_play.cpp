@@ -204,6 +204,10 @@ int main(int argc, char** argv) {
   }
   XScreen screen(d);
 
+  // An unfinished game left in the program folder would be offered back first.
+  const fs::path autosave = folder / "saves" / "autosave.sav";
+  fs::remove(autosave);
+
   QProcess game;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
@@ -270,6 +274,7 @@ int main(int argc, char** argv) {
   if (!ended) game.kill();
   Check(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 4,
         "exit code 4 (was " + std::to_string(game.exitCode()) + ")");
+  Check(fs::is_regular_file(autosave), "the game left running is in the autosave");
   XCloseDisplay(d);
   xvfb.terminate();
   xvfb.waitForFinished(5000);

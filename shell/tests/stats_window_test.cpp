@@ -1,6 +1,7 @@
 // "Статистика партии" over a game played in the window, on the offscreen
 // platform: what the chart and the lists show, and F5 opening it.
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "shell/program.h"
 #include "shell/stats_window.h"
 #include "shell/tests/window_fixture.h"
+#include "sim/person_policy.h"
 #include "stats/game_stats.h"
 #include "testing/scripted_modules.h"
 
@@ -82,6 +84,39 @@ class StatsWindowTest : public QObject {
     f.GetGame().ClickFinish();
     f.StartTwoPeople();
     QTRY_COMPARE_WITH_TIMEOUT(worker.Chances().size(), std::size_t{1}, 60000);
+  }
+  // For people to look at: a game of the computer against the self-play
+  // person, its first sixty hand-overs played out (written to the folder in
+  // KAP_SCREENSHOTS, else skipped).
+  void ScreenshotOfAGame() {
+    const QByteArray out = qgetenv("KAP_SCREENSHOTS");
+    if (out.isEmpty()) QSKIP("no KAP_SCREENSHOTS folder");
+    kap::testing::TempDir dir;
+    sim::HeadlessGame game(dir.Path() / "game", KAP_SHIPPED_SAVES_DIR);
+    stats::GameStats stats(/*keep_positions=*/true);
+    game.GetGame().AddObserver(&stats);
+    sim::PersonPolicy person(game);
+    game.draws.Seed(5);
+    game.dice.Seed(5 ^ 0x9E3779B9u);
+    game.modules->QueueAnswer(
+        ModuleId::NewGameBox,
+        {{"Computer", 1}, {"Mon1", "Анна"}, {"Mon2", "Компьютер"}, {"Dice", 0}});
+    game.GetGame().ClickStart();
+    while (stats.Positions().size() < 60) person.PlayTurn();
+    ChanceWorker worker(game.GetGame(), stats,
+                        QStringLiteral(KAP_PROGRAM_FOLDER "/kapitalia-chances"));
+    QTRY_COMPARE_WITH_TIMEOUT(worker.Chances().size(), std::size_t{60}, 120000);
+    StatsWindow window(game.GetGame(), stats, nullptr);
+    window.SetChances(worker.Chances());
+    window.resize(980, 860);
+    window.show();
+    LineChart* chart = window.MoneyChart();
+    const QPoint at(chart->width() * 2 / 3, chart->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    QDir().mkpath(QString::fromLocal8Bit(out));
+    QVERIFY(window.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/statistics.png")));
   }
   void F5OpensItInTheProgram() {
     kap::testing::TempDir dir;
