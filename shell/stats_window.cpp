@@ -37,7 +37,9 @@ StatsWindow::StatsWindow(const Game& game, const stats::GameStats& stats, QWidge
   auto* layout = new QGridLayout(this);
   layout->addWidget(
       Heading(QStringLiteral("Капитал (сплошная) и наличные (пунктир) после каждого хода"), this),
-      0, 0, 1, 2);
+      0, 0);
+  legend_ = new QLabel(this);
+  layout->addWidget(legend_, 0, 1, Qt::AlignRight);
   money_ = new LineChart(this);
   money_->SetFormat(Money);
   money_->setMinimumSize(640, 260);
@@ -95,6 +97,10 @@ void StatsWindow::Refresh() {
     money.push_back(std::move(cash));
   }
   money_->SetSeries(std::move(money));
+  legend_->setText(QStringLiteral("<span style='color:%1'>■ %2</span>&nbsp;&nbsp;"
+                                  "<span style='color:%3'>■ %4</span>")
+                       .arg(kPlayerColour[1].name(), PlayerName(1).toHtmlEscaped(),
+                            kPlayerColour[2].name(), PlayerName(2).toHtmlEscaped()));
 
   std::vector<LineChart::Series> chance;
   for (int p = 1; p <= 2; ++p) {

@@ -48,6 +48,7 @@ class StatsWindow : public QDialog {
   std::vector<stats::ChancePoint> chances_;
   LineChart* money_;
   LineChart* chance_;
+  QLabel* legend_;
   QLabel* chance_method_;
   QLabel* changes_;
   QLabel* luck_;

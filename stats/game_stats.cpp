@@ -153,19 +153,24 @@ void GameStats::CloseTurn(Engine& engine, int next) {
   for (int p = 1; p <= 2; ++p) {
     const std::int64_t amount = std::int64_t{state.Capital[p]} - before_.Capital[p];
     if (amount == 0) continue;
+    // A loan taken or raised, or paid back whole or in part.
+    const bool borrowed = (before_.LoanActive[p] == 0 && state.LoanActive[p] == 1) ||
+                          (state.LoanActive[p] == 1 && state.LoanAmount[p] > before_.LoanAmount[p]);
+    const bool repaid = (before_.LoanActive[p] == 1 && state.LoanActive[p] == 0) ||
+                        (state.LoanActive[p] == 1 && state.LoanAmount[p] < before_.LoanAmount[p]);
     const int held_before = Holdings(before_, p);
     const int held_after = Holdings(state, p);
     Cause cause = Cause::Other;
     if (held_after < held_before && before_.Cash[p] < 0 && before_.DebtTurns[p] >= 4) {
       cause = Cause::ForcedSale;
+    } else if (p == mover && amount > 0 && borrowed) {
+      cause = Cause::Loan;  // a loan outweighs a purchase made with it on the same turn
+    } else if (p == mover && amount < 0 && repaid) {
+      cause = Cause::LoanRepaid;
     } else if (held_after > held_before) {
       cause = Cause::Purchase;
     } else if (held_after < held_before) {
       cause = Cause::Sale;
-    } else if (p == mover && before_.LoanActive[p] == 0 && state.LoanActive[p] == 1) {
-      cause = Cause::Loan;
-    } else if (p == mover && before_.LoanActive[p] == 1 && state.LoanActive[p] == 0) {
-      cause = Cause::LoanRepaid;
     } else if (on_other_firm) {
       cause = Cause::Rent;
     } else if (p == mover && moved) {
