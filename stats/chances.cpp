@@ -5,8 +5,7 @@
 
 namespace kap::stats {
 
-std::vector<ChancePoint> TurningPoints(const std::vector<ChancePoint>& chances,
-                                       std::size_t count) {
+std::vector<ChancePoint> TurningPoints(const std::vector<ChancePoint>& chances, std::size_t count) {
   std::vector<std::pair<double, ChancePoint>> moves;
   for (std::size_t i = 1; i < chances.size(); ++i) {
     moves.emplace_back(std::fabs(chances[i].player1 - chances[i - 1].player1), chances[i]);
