@@ -129,6 +129,18 @@ TEST_F(AutosaveTest, ADamagedAutosaveIsReportedOnceAndRemoved) {
   EXPECT_FALSE(AutosaveExists());
 }
 
+TEST_F(AutosaveTest, NoSlotMayTakeTheAutosavesName) {
+  Start();
+  Throw(1, 3);
+  const auto autosave = LoadScrambledLines(kAutosaveFile);
+  game_->modules->QueueAnswer(ModuleId::SlotWriter, {{"SaveGame", "autosave"}});
+  game_->GetGame().ClickSave();
+  ASSERT_FALSE(game_->dialogs.boxes.empty());
+  EXPECT_NE(game_->dialogs.boxes.back().text.find("занято автосохранением"), std::string::npos)
+      << game_->dialogs.boxes.back().text;
+  EXPECT_EQ(LoadScrambledLines(kAutosaveFile), autosave);
+}
+
 TEST_F(AutosaveTest, ClosingWritesTheRunningGameAndTheIntroLeavesNoneBehind) {
   game_->GetGame().SaveBeforeClosing();
   EXPECT_FALSE(AutosaveExists()) << "no game runs on the intro panel";
