@@ -20,11 +20,16 @@ ChanceWorker::ChanceWorker(const Game& game, const stats::GameStats& stats, QStr
 }
 
 ChanceWorker::~ChanceWorker() {
-  if (process_ != nullptr) {
-    process_->disconnect(this);
-    process_->kill();
-    process_->waitForFinished(1000);
-  }
+  StopHelper();
+}
+
+void ChanceWorker::StopHelper() {
+  if (process_ == nullptr) return;
+  process_->disconnect(this);  // its answer is no longer wanted
+  process_->kill();
+  process_->waitForFinished(1000);
+  process_->deleteLater();
+  process_ = nullptr;
 }
 
 bool ChanceWorker::HelperFound() const {
@@ -38,15 +43,16 @@ void ChanceWorker::Poll() {
     game_number_ = stats_.GameNumber();
     chances_.clear();
     emit ChancesChanged();
-    if (process_ != nullptr) {
-      process_->disconnect(this);
-      process_->kill();
-      process_->waitForFinished(1000);
-      process_->deleteLater();
-      process_ = nullptr;
-    }
+    StopHelper();
   }
-  if (process_ != nullptr) return;
+  if (process_ != nullptr) {
+    // One position takes well under a second; a helper that hangs is given up.
+    if (running_for_.elapsed() > 120000) {
+      StopHelper();
+      poll_->stop();
+    }
+    return;
+  }
   const auto& positions = stats_.Positions();
   const std::size_t next = chances_.size();
   if (next >= positions.size()) return;
@@ -65,6 +71,7 @@ void ChanceWorker::Poll() {
   // The lowest priority: playouts use what the game leaves over.
   process_->setChildProcessModifier([] { setpriority(PRIO_PROCESS, 0, 19); });
   connect(process_, &QProcess::finished, this, &ChanceWorker::Done);
+  running_for_.start();
   process_->start(helper_, {file, QString::number(running_turn_), QString::number(level),
                             QString::number(kPlayouts), QString::number(kSeed), scratch_.path()});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -43,6 +44,7 @@ class ChanceWorker : public QObject {
  private:
   void Poll();
   void Done(int code, QProcess::ExitStatus status);
+  void StopHelper();
 
   const Game& game_;
   const stats::GameStats& stats_;
@@ -52,6 +54,7 @@ class ChanceWorker : public QObject {
   QProcess* process_ = nullptr;
   int game_number_ = -1;  // the game the chances belong to
   int running_turn_ = -1;
+  QElapsedTimer running_for_;
   std::vector<stats::ChancePoint> chances_;
 };
 
