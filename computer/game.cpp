@@ -84,6 +84,22 @@ void Game::ClickWinnerPanel() {
   Deferred(GameCommand::WinnerPanel, &Engine::EndGameByUser);
 }
 
+void Game::EnableAutosave() {
+  if (autosave_) return;
+  autosave_ = std::make_unique<Autosave>();
+  engine_.AddObserver(autosave_.get());
+}
+
+void Game::ResumeAutosave() {
+  engine_.Defer([this] { kap::ResumeAutosave(engine_); });
+}
+
+void Game::SaveBeforeClosing() {
+  // "Сохранить" is offered exactly while a game runs.
+  if (!autosave_ || engine_.Busy() || !engine_.Display().buttons.save) return;
+  autosave_->WriteNow(engine_);
+}
+
 void Game::ClickRecords() {
   if (!Offered(GameCommand::Records) || Refused()) return;
   engine_.Entry([&] { engine_.CallModule(ModuleId::HallOfFame, engine_.MainWindow()); });

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "actions/player_actions.h"
 #include "computer/computer_opponent.h"
+#include "core/autosave.h"
 #include "core/engine.h"
 
 namespace kap {
@@ -60,6 +62,19 @@ class Game {
   // The scrolling line has scrolled to its end.
   void ScrollingPanelStopped() { engine_.Display().scrolling_panel.visible = false; }
 
+  // The autosave (the window's games keep one; headless runs do not).
+  void EnableAutosave();
+  // Continues the autosave as a load would; a damaged one is reported once
+  // and removed. Deferred while a handler runs.
+  void ResumeAutosave();
+  // The person declined to continue it.
+  void DropAutosave() { RemoveAutosave(); }
+  // Before the program closes: the running game is written when no handler
+  // is in the middle of a turn (otherwise the last hand-over's copy stays).
+  void SaveBeforeClosing();
+  // Another observer of the game's course (the statistics).
+  void AddObserver(GameObserver* observer) { engine_.AddObserver(observer); }
+
   const GameState& State() const { return engine_.State(); }
   const DisplayModel& Display() const { return engine_.Display(); }
   const Settings& CurrentSettings() const { return engine_.CurrentSettings(); }
@@ -77,6 +92,7 @@ class Game {
   Engine engine_;
   PlayerActions actions_;
   ComputerOpponent computer_;
+  std::unique_ptr<Autosave> autosave_;
   bool clock_was_running_ = false;
   bool countdown_was_running_ = false;
   std::uint64_t hidden_game_ = 0;  // the game that was current when hidden

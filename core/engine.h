@@ -14,6 +14,7 @@
 #include "bridge/game_store.h"
 #include "core/display_model.h"
 #include "core/engine_services.h"
+#include "core/game_observer.h"
 #include "core/game_state.h"
 #include "core/journal.h"
 #include "persistence/settings.h"
@@ -48,6 +49,9 @@ class Engine : public TimerSink {
   Engine& operator=(const Engine&) = delete;
 
   void SetHooks(TurnHooks* hooks) { hooks_ = hooks; }
+  // Observers are told of game starts, hand-overs and game ends.
+  void AddObserver(GameObserver* observer) { observers_.push_back(observer); }
+  void RemoveObserver(GameObserver* observer) { std::erase(observers_, observer); }
   // The handle passed to modules as the owner window.
   void SetMainWindow(std::uint32_t handle) { main_window_ = handle; }
   std::uint32_t MainWindow() const { return main_window_; }
@@ -122,6 +126,12 @@ class Engine : public TimerSink {
   void SpeedButton4Click();  // load
   void SpeedButton5Click();  // delete
   void RestoreSavedGame();
+  // Restores a saved game from a file, checked whole before anything changes.
+  void RestoreSavedGame(const std::filesystem::path& file);
+  // After a restore: the panels and clocks of a running game, and the turn.
+  void ContinueLoadedGame();
+  // The running game in the saved-game layout.
+  SlotFile CurrentSavedGame();
 
   // Publications: one 100 ms tick runs PublishFigures and then, from the
   // first new-game preparation on, PublishGameInfo; their store writes go
@@ -175,8 +185,6 @@ class Engine : public TimerSink {
   // meanwhile the timer only retries, slowly.
   void TickFailed(TimerId timer, const char* message);
   void TickWorked(TimerId timer);
-  // The running game as a slot file (the save button's snapshot).
-  SlotFile SlotOfRunningGame();
   void RollDieStep(DieId die);
   void StartRolling(DieId die);
   void StopRolling(DieId die);
@@ -185,11 +193,16 @@ class Engine : public TimerSink {
   // Throws HandlerAbandoned when the running handler's game was replaced by
   // another entry during a wait.
   void CheckStillCurrent() const;
+  template <typename Call>
+  void TellObservers(Call call) {
+    for (GameObserver* observer : std::vector<GameObserver*>(observers_)) call(*observer);
+  }
 
   EngineServices services_;
   std::filesystem::path store_file_;
   std::unique_ptr<GameStore> store_;  // one accessor for the engine's life
   TurnHooks* hooks_ = nullptr;
+  std::vector<GameObserver*> observers_;
   std::uint32_t main_window_ = 1;
   GameState state_;
   DisplayModel display_;

@@ -114,6 +114,7 @@ void Engine::DeclareWinner() {
   display_.winner_panel.visible = true;
   display_.buttons.save = display_.buttons.load = false;
   display_.buttons.remove = display_.buttons.finish = false;
+  TellObservers([&](GameObserver& o) { o.GameFinished(*this); });
 }
 
 void Engine::EndGameByUser() {
@@ -132,6 +133,7 @@ void Engine::EndGameByUser() {
   Effect(sounds::kBackToIntro);
   Note("Игра завершена");
   display_.players[1].owed = display_.players[2].owed = "нет";
+  TellObservers([&](GameObserver& o) { o.GameFinished(*this); });
   ResetGame();
 }
 

@@ -54,6 +54,7 @@ void Engine::StartNewGame() {
   if (state_.VsComputer == 1) display_.players[2].die.enabled = false;
   display_.buttons.finish = true;
 
+  TellObservers([&](GameObserver& o) { o.GameStarted(*this); });
   GiveTurn(state_.ActivePlayer);
 }
 

@@ -42,13 +42,13 @@ void Engine::SpeedButton3Click() {
   // Taken before the dialog: the game may end or be replaced while it is
   // open, and a name the dialog put in the list must then still get its
   // file, with the game as it was when the person asked to save it.
-  SlotFile slot_file = SlotOfRunningGame();
+  SlotFile slot_file = CurrentSavedGame();
   bool replaced = false;
   try {
     CallModule(ModuleId::SlotWriter, main_window_);
     display_.buttons.load = false;
     Wait(100);
-    slot_file = SlotOfRunningGame();  // the same game: as it is now
+    slot_file = CurrentSavedGame();  // the same game: as it is now
   } catch (const HandlerAbandoned&) {
     replaced = true;
   }
@@ -67,7 +67,7 @@ void Engine::SpeedButton3Click() {
   ++display_.notice.serial;
 }
 
-SlotFile Engine::SlotOfRunningGame() {
+SlotFile Engine::CurrentSavedGame() {
   GameStore& store = Store();
   SlotFile slot_file;
   for (int p = 1; p <= 2; ++p) {
@@ -99,8 +99,11 @@ SlotFile Engine::SlotOfRunningGame() {
     slot_file.SetNumber(slot::kMoneyAgain + i, store.ReadInt(kMoneyAgain[i]));
     slot_file.SetNumber(slot::kStrongbox + i, store.ReadInt(kStrongbox[i]));
   }
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 4; ++i)
     slot_file.SetNumber(slot::kCasinoTotals + i, store.ReadInt(kCasino[i]));
+  // Until the first publication tick of a game the store names no player.
+  slot_file.SetNumber(slot::kGamer,
+                      store.HasValue("Gamer") ? store.ReadInt("Gamer") : state_.ActivePlayer);
   for (int cell = 1; cell <= kCellCount; ++cell) {
     slot_file.SetNumber(slot::kCellStates + cell - 1, state_.CellState[cell]);
     slot_file.SetNumber(slot::kShopCounts + cell - 1, state_.ShopCount[cell]);
@@ -122,7 +125,6 @@ SlotFile Engine::SlotOfRunningGame() {
   slot_file.SetNumber(slot::kClock, state_.ClockHours);
   slot_file.SetNumber(slot::kClock + 1, state_.ClockMinutes);
   slot_file.SetNumber(slot::kClock + 2, state_.ClockSeconds);
-
   return slot_file;
 }
 
@@ -138,7 +140,11 @@ void Engine::SpeedButton4Click() {
   RestoreSavedGame();
   journal_.Clear();
   Note("Загружена игра «" + store.ReadText("LoadGame") + "»");
+  ContinueLoadedGame();
+}
 
+void Engine::ContinueLoadedGame() {
+  GameStore& store = Store();
   store.WriteFlag("Computer", state_.VsComputer == 1);
   display_.buttons.remove = true;
   state_.ActivePlayer = 1;
@@ -165,6 +171,7 @@ void Engine::SpeedButton4Click() {
   store.WriteText("Name1", display_.players[1].name);
   store.WriteText("Name2", display_.players[2].name);
   if (store.ReadInt("Gamer") == 0) store.WriteInt("Gamer", 1);
+  TellObservers([&](GameObserver& o) { o.GameStarted(*this); });
   GiveTurn(store.ReadInt("Gamer") == 1 ? 1 : 2);
 }
 
@@ -174,9 +181,13 @@ void Engine::RestoreSavedGame() {
   if (const auto problem = SlotNameProblem(name)) {
     throw RuntimeError("Игра не загружена: " + *problem + " (\"" + name + "\").");
   }
+  RestoreSavedGame(std::filesystem::path(kSavesFolder) / name);
+}
+
+void Engine::RestoreSavedGame(const std::filesystem::path& file) {
+  GameStore& store = Store();
   // The whole file is read and checked before anything of the running game
   // changes, so a damaged file leaves the board as it was.
-  const std::filesystem::path file = std::filesystem::path(kSavesFolder) / name;
   const SlotFile slot_file = SlotFile::FromLines(LoadScrambledLines(file), file, IsFirm);
   // Built aside from the running game and checked whole before it is used.
   GameState next = state_;

@@ -46,6 +46,7 @@ void Engine::EndTurn(int player, TurnEnd how) {
 }
 
 void Engine::GiveTurn(int player) {
+  TellObservers([&](GameObserver& o) { o.TurnHandedOver(*this, player); });
   if (player == 2 && state_.VsComputer == 1) display_.player_panel_enabled = false;
   state_.ActivePlayer = player;
   if (state_.Cash[player] < 0) {

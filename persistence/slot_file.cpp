@@ -100,6 +100,7 @@ SlotFile SlotFile::FromLines(std::vector<std::string> lines, const std::filesyst
 std::optional<std::string> SlotNameProblem(std::string_view name) {
   if (name.empty()) return "имя пустое";
   if (name == "." || name == "..") return "имя \"" + std::string(name) + "\" недопустимо";
+  if (name == kAutosaveSlotName) return "имя \"autosave\" занято автосохранением";
   for (const unsigned char ch : name) {
     if (ch == '/' || ch == '\\') return "имя не может содержать \"/\" или \"\\\"";
     if (ch < 0x20 || ch == 0x7F) return "имя содержит управляющий символ";

@@ -12,6 +12,9 @@
 namespace kap {
 
 inline constexpr const char* kSavesFolder = "saves";
+// The running game's own saved game, "saves/autosave.sav": no slot may take
+// its name.
+inline constexpr const char* kAutosaveSlotName = "autosave";
 
 // Line numbers (from 1) of the 218-line saved-game file.
 namespace slot {
@@ -78,7 +81,7 @@ class SlotFile {
 
 // Why a slot name or a slot file name from the store may not be used as a
 // file name inside "saves/" (nullopt when it may): empty, "." or "..", a path
-// separator, a control character.
+// separator, a control character, the autosave's name.
 std::optional<std::string> SlotNameProblem(std::string_view name);
 
 }  // namespace kap

@@ -80,6 +80,8 @@ inline constexpr QRect kWinnerName{507, 380, 300, 36};
 inline constexpr QRect kWinnerCapitalCaption{207, 420, 300, 36};
 inline constexpr QRect kWinnerCapital{507, 420, 300, 36};
 inline constexpr QRect kWinnerLine{57, 500, 900, 30};
+// Opens the statistics from the winner panel (a click elsewhere finishes).
+inline constexpr QRect kWinnerStatistics{407, 560, 200, 34};
 
 // The bottom bar, left to right (inside the bar).
 enum class BarItem {
@@ -100,8 +102,9 @@ enum class BarItem {
   Speed,        // RxSlider1
   Animation,    // RxSwitch4
   Music,        // RxSwitch1
+  Statistics,   // "Статистика партии", ours
 };
-inline constexpr int kBarItemCount = 17;
+inline constexpr int kBarItemCount = 18;
 inline constexpr std::array<QRect, kBarItemCount> kBarItems{{
     {4, 5, 116, 44},     // clock place
     {126, 5, 44, 44},    // start
@@ -111,8 +114,8 @@ inline constexpr std::array<QRect, kBarItemCount> kBarItems{{
     {224, 27, 24, 24},   // about (lower row)
     {250, 27, 24, 24},   // help
     {282, 7, 54, 40},    // multiplayer switch
-    {344, 6, 220, 22},   // final-phase bar
-    {344, 30, 220, 20},  // its countdown label
+    {344, 6, 172, 22},   // final-phase bar
+    {344, 30, 172, 20},  // its countdown label
     {572, 5, 44, 44},    // save
     {620, 5, 44, 44},    // load
     {668, 5, 44, 44},    // delete
@@ -120,6 +123,7 @@ inline constexpr std::array<QRect, kBarItemCount> kBarItems{{
     {768, 10, 120, 34},  // speed slider
     {894, 7, 54, 40},    // animation switch
     {954, 7, 54, 40},    // music switch
+    {522, 5, 44, 44},    // statistics, beside the final-phase bar
 }};
 constexpr QRect BarPlace(BarItem item) {
   return kBarItems[static_cast<int>(item)];

@@ -6,6 +6,7 @@
 
 #include "shell/keys.h"
 #include "shell/pictures.h"
+#include "shell/stats_icon.h"
 
 namespace kap::shell {
 
@@ -166,6 +167,12 @@ BottomBar::BottomBar(const Pictures& pictures, QWidget* parent) : QWidget(parent
   button(BarItem::Load, "load", "Загрузить игру", Command::Load, "SpeedButton4");
   button(BarItem::Delete, "delete", "Удалить игру", Command::Delete, "SpeedButton5");
   button(BarItem::Finish, "finish", "Завершить игру", Command::Finish, "SpeedButton9");
+  QToolButton* statistics =
+      MakeButton(BarItem::Statistics, "statistics",
+                 HintWithShortcut(QStringLiteral("Статистика партии"), Command::Statistics),
+                 QStringLiteral("StatsButton"));
+  statistics->setIcon(StatisticsIcon());
+  place(BarItem::Statistics, statistics);
 
   speed_ = new QSlider(Qt::Horizontal, this);
   speed_->setObjectName(QStringLiteral("RxSlider1"));
@@ -227,9 +234,9 @@ void BottomBar::resizeEvent(QResizeEvent*) {
   small.setPixelSize(std::max(8, static_cast<int>(14 * s)));
   small.setBold(true);
   countdown_->setFont(small);
-  for (BarItem item :
-       {BarItem::Start, BarItem::Records, BarItem::Save, BarItem::Load, BarItem::Delete,
-        BarItem::Finish, BarItem::Settings, BarItem::Tray, BarItem::About, BarItem::Help}) {
+  for (BarItem item : {BarItem::Start, BarItem::Records, BarItem::Save, BarItem::Load,
+                       BarItem::Delete, BarItem::Finish, BarItem::Settings, BarItem::Tray,
+                       BarItem::About, BarItem::Help, BarItem::Statistics}) {
     QToolButton* b = Button(item);
     const int icon = std::max(8, b->height() - static_cast<int>(6 * s));
     b->setIconSize(QSize(icon, icon));

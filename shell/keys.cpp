@@ -48,6 +48,7 @@ const std::array<Binding, 24>& Bindings() {
       {Cmd(Command::Settings), Qt::NoModifier, Qt::Key_F2, 0, 0, "F2"},
       {Cmd(Command::Records), Qt::NoModifier, Qt::Key_F3, 0, 0, "F3"},
       {Cmd(Command::About), Qt::NoModifier, Qt::Key_F4, 0, 0, "F4"},
+      {Cmd(Command::Statistics), Qt::NoModifier, Qt::Key_F5, 0, 0, "F5"},
   }};
   return bindings;
 }

@@ -24,6 +24,7 @@ enum class Command {
   Music,
   Animation,
   Journal,  // the whole game's journal
+  Statistics,
 };
 
 struct KeyCommand {

@@ -198,7 +198,8 @@ int main(int argc, char** argv) {
   // Ended by a signal: the desktop gets its mode back first.
   auto* desktop = dynamic_cast<platform::DesktopDisplayMode*>(&program->DisplayMode());
   new platform::TerminationGuard(
-      [desktop] {
+      [desktop, program] {
+        program->GetGame().SaveBeforeClosing();
         if (desktop != nullptr) desktop->RestoreDesktop();
       },
       &app);

@@ -106,11 +106,17 @@ void MainWindow::Connect() {
     Refresh();
   });
   const std::pair<BarItem, Command> buttons[] = {
-      {BarItem::Start, Command::Start},       {BarItem::Records, Command::Records},
-      {BarItem::Settings, Command::Settings}, {BarItem::Tray, Command::Tray},
-      {BarItem::About, Command::About},       {BarItem::Help, Command::Help},
-      {BarItem::Save, Command::Save},         {BarItem::Load, Command::Load},
-      {BarItem::Delete, Command::Delete},     {BarItem::Finish, Command::Finish},
+      {BarItem::Start, Command::Start},
+      {BarItem::Records, Command::Records},
+      {BarItem::Settings, Command::Settings},
+      {BarItem::Tray, Command::Tray},
+      {BarItem::About, Command::About},
+      {BarItem::Help, Command::Help},
+      {BarItem::Save, Command::Save},
+      {BarItem::Load, Command::Load},
+      {BarItem::Delete, Command::Delete},
+      {BarItem::Finish, Command::Finish},
+      {BarItem::Statistics, Command::Statistics},
   };
   for (const auto& [item, command] : buttons) {
     connect(bar_->Button(item), &QToolButton::clicked, this,
@@ -197,6 +203,9 @@ void MainWindow::RunCommand(Command command, Action action) {
     case Command::Journal:
       board_->JournalLines()->ShowWholeList();
       break;
+    case Command::Statistics:
+      if (services_.show_statistics) services_.show_statistics();
+      break;
   }
   if (self) Refresh();
 }
@@ -268,6 +277,7 @@ void MainWindow::DesktopSizeGame() {
 // Quitting ("Закрыть" and closing the window): the desktop's mode back,
 // then the process ends at once with exit code 4. No question is asked.
 void MainWindow::SpeedButton1Click() {
+  game_.SaveBeforeClosing();
   if (game_.CurrentSettings().DisplayChanged != 0) {
     if (services_.restore_desktop) {
       services_.restore_desktop();

@@ -56,6 +56,8 @@ struct WindowServices {
   // for. Its list poll is the engine's UpdatePoll timer.
   std::function<void()> update_schedule;
   std::function<void()> start_update_check;
+  // Opens "Статистика партии".
+  std::function<void()> show_statistics;
 };
 
 // The main window TForm1: the board panel above the bottom bar, drawn at

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -7,6 +8,10 @@
 #include "bridge/installation.h"
 #include "modules/common/module_skeleton.h"
 #include "persistence/settings.h"
+#include "shell/chance_worker.h"
+#include "shell/resume_question.h"
+#include "shell/stats_window.h"
+#include "shell/winner_stats_button.h"
 
 namespace kap::shell {
 
@@ -28,6 +33,8 @@ Program::Program(ModuleCaller& modules, const SoundFactory& make_sound,
   EngineServices services{pacing_, draws_, dice_, calendar_, *sound_, dialogs_, modules};
   game_ = std::make_unique<Game>(services, kStoreFileName);
   game_->SetMainWindow(kMainWindowId);
+  game_->EnableAutosave();
+  game_->AddObserver(&stats_);
 }
 
 Program::~Program() {
@@ -56,6 +63,7 @@ bool Program::CreateMainWindow(WindowServices services) {
     return false;
   }
   if (services.display_mode == nullptr) services.display_mode = fitting_mode_.get();
+  if (!services.show_statistics) services.show_statistics = [this] { ShowStatistics(); };
   // 3. The update schedule.
   if (services.update_schedule) services.update_schedule();
   window_ = std::make_unique<MainWindow>(*game_, pacing_, pictures_, std::move(services));
@@ -79,7 +87,27 @@ bool Program::CreateMainWindow(WindowServices services) {
     FitOnScreen(*window_, layout::kClient);
     window_->show();
   }
+  chances_ = new ChanceWorker(
+      *game_, stats_, QCoreApplication::applicationDirPath() + QStringLiteral("/kapitalia-chances"),
+      window_.get());
+  new WinnerStatsButton(*game_, window_->Board(), [this] { ShowStatistics(); });
+  OfferToResume(window_.get(), *game_);
   return true;
+}
+
+void Program::ShowStatistics() {
+  if (!stats_window_) {
+    auto* window = new StatsWindow(*game_, stats_, window_.get());
+    if (auto* worker = qobject_cast<ChanceWorker*>(chances_.data())) {
+      window->SetChances(worker->Chances());
+      QObject::connect(worker, &ChanceWorker::ChancesChanged, window,
+                       [window, worker] { window->SetChances(worker->Chances()); });
+    }
+    stats_window_ = window;
+  }
+  stats_window_->show();
+  stats_window_->raise();
+  stats_window_->activateWindow();
 }
 
 }  // namespace kap::shell

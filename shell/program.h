@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "shell/qt_pacing.h"
 #include "shell/qt_services.h"
 #include "shell/window_fit.h"
+#include "stats/game_stats.h"
 
 namespace kap::shell {
 
@@ -42,6 +45,9 @@ class Program {
   DisplayModeService& DisplayMode() { return *display_mode_; }
   Dialogs& MessageBoxes() { return dialogs_; }
   Calendar& Clock() { return calendar_; }
+  // "Статистика партии", made on first use and raised when open.
+  void ShowStatistics();
+  const stats::GameStats& Statistics() const { return stats_; }
 
  private:
   QtPacing pacing_;
@@ -53,7 +59,12 @@ class Program {
   QtDialogs dialogs_;
   std::unique_ptr<DisplayModeService> display_mode_;
   std::unique_ptr<FittingDisplayMode> fitting_mode_;  // over display_mode_
+  // Observes the game: made before it, gone after it. Keeps every
+  // hand-over's position for the chance to win.
+  stats::GameStats stats_{/*keep_positions=*/true};
   std::unique_ptr<Game> game_;
+  QPointer<QDialog> stats_window_;
+  QPointer<QObject> chances_;
   Pictures pictures_;
   std::unique_ptr<MainWindow> window_;
 };

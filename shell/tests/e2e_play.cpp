@@ -204,6 +204,10 @@ int main(int argc, char** argv) {
   }
   XScreen screen(d);
 
+  // An unfinished game left in the program folder would be offered back first.
+  const fs::path autosave = folder / "saves" / "autosave.sav";
+  fs::remove(autosave);
+
   QProcess game;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
@@ -292,6 +296,51 @@ int main(int argc, char** argv) {
   if (!ended) game.kill();
   Check(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 4,
         "exit code 4 (was " + std::to_string(game.exitCode()) + ")");
+  Check(fs::is_regular_file(autosave), "the game left running is in the autosave");
+
+  // Started again, the program offers that game back; Enter (Да) continues it.
+  if (fs::is_regular_file(autosave)) {
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.setWorkingDirectory(QString::fromStdString(folder.string()));
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    again.start(QString::fromStdString((folder / "kapitalia").string()), {});
+    std::optional<Window> question;
+    WaitFor([&] { return (question = screen.Find("Продолжить партию?")).has_value(); }, 30s);
+    Check(question.has_value(), "a new start asks whether to continue the game");
+    if (question) {
+      QThread::msleep(500);
+      Check(screen.Shot(artefacts + QStringLiteral("/resume-question.png")),
+            "screenshot of the question");
+      screen.Press(xt, XK_Return);
+      Check(WaitFor([&] { return !screen.Find("Продолжить партию?").has_value(); }, 10s),
+            "Enter answers the question");
+    }
+    // The continued game may open a dialog on the computer's turn: Enter
+    // answers it, as above, until the main window is alone.
+    std::optional<Window> resumed = screen.Find("Kapitalia NEW ver. 2.0");
+    for (int alone = 0, tries = 0; resumed && alone < 6 && tries < 120; ++tries) {
+      bool other = false;
+      for (Window w : screen.Shown()) {
+        if (w == *resumed || screen.Name(w).empty()) continue;
+        other = true;
+        screen.Press(xt, XK_Return);
+      }
+      alone = other ? 0 : alone + 1;
+      QThread::msleep(500);
+    }
+    Check(resumed.has_value(), "the main window is there after the question");
+    if (resumed) {
+      Check(screen.Shot(artefacts + QStringLiteral("/resumed.png")),
+            "screenshot of the continued game");
+      screen.Close(*resumed);
+    }
+    const bool closed = again.waitForFinished(15000);
+    Check(closed, "the continued program ends when its window is closed");
+    if (!closed) again.kill();
+    Check(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 4,
+          "exit code 4 after continuing (was " + std::to_string(again.exitCode()) + ")");
+  }
   XCloseDisplay(d);
   xvfb.terminate();
   xvfb.waitForFinished(5000);
