@@ -22,8 +22,8 @@ constexpr KeyCommand Cmd(Command command) {
   return {command, Action::Throw};
 }
 
-const std::array<Binding, 24>& Bindings() {
-  static const std::array<Binding, 24> bindings{{
+const std::array<Binding, 25>& Bindings() {
+  static const std::array<Binding, 25> bindings{{
       {Act(Action::Throw), Qt::NoModifier, Qt::Key_Space, 0, 65, "Пробел"},
       {Act(Action::Throw), Qt::NoModifier, Qt::Key_1, 0, 10, "1"},
       {Act(Action::Buy), Qt::NoModifier, Qt::Key_2, 0, 11, "2"},

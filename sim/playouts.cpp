@@ -58,7 +58,12 @@ int Playouts::PlayOnce(std::uint32_t seed) {
     winner = engine.State().WinnerName == display.players[1].name ? 1 : 2;
   }
   virtual_ms_ += game.clock.NowMs() - started_ms;
-  game.GetGame().ClickFinish();
+  // Back to the intro panel (a reset board) for the next playout.
+  if (display.winner_panel.visible) {
+    game.GetGame().ClickWinnerPanel();
+  } else {
+    game.GetGame().ClickFinish();
+  }
   return winner;
 }
 
