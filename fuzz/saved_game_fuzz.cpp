@@ -139,6 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const BackToStart back;
   const std::filesystem::path folder = Folder() / "run";
   std::filesystem::remove_all(folder);
+  // The saved-games list, as the save dialog leaves it: the load button is
+  // offered only when there is one.
+  std::filesystem::create_directories(folder / "saves");
+  std::ofstream(folder / "saves" / "SaveList.slt", std::ios::binary) << "fuzz\r\n";
   kap::sim::HeadlessGame game(folder, KAP_SHIPPED_SAVES);
   game.draws.Seed(size);
   game.dice.Seed(static_cast<std::uint32_t>(size) ^ 0x9E3779B9u);

@@ -21,8 +21,12 @@ build=${KAP_FUZZ_BUILD:-build-fuzz}
 case $build in /*) ;; *) build="$root/$build" ;; esac
 targets=${*:-"fuzz_scrambled_lines fuzz_cp1251 fuzz_slot_file fuzz_records fuzz_update_list fuzz_saved_game"}
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKAP_FUZZ=ON -DKAP_SANITIZE=ON -DKAP_BUILD_TESTS=OFF -DKAP_BUILD_BENCHMARKS=OFF
+# KAP_FUZZ_REUSE=1: the folder is already a clang build with KAP_FUZZ and the
+# sanitizers on (test.sh's sanitizer build); only the targets are built.
+if [ "${KAP_FUZZ_REUSE:-0}" != 1 ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKAP_FUZZ=ON -DKAP_SANITIZE=ON -DKAP_BUILD_TESTS=OFF -DKAP_BUILD_BENCHMARKS=OFF
+fi
 # shellcheck disable=SC2086
 cmake --build "$build" -j 2 --target $targets
 

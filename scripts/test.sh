@@ -1,7 +1,6 @@
 #!/bin/sh
 # Installs what is needed, builds, and runs every test: once in a normal
-# build and once under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the fuzz targets.
+# build (gcc) and once under the sanitizers (clang), then the fuzz targets.
 #
 #   scripts/test.sh           everything (what CI runs)
 #   scripts/test.sh --quick   the normal build's tests only, for the edit-test loop
@@ -46,14 +45,18 @@ if [ $quick -eq 1 ]; then
   exit 0
 fi
 
-# Leaks inside system libraries (fontconfig, X, GStreamer) that are not ours
-# are listed in tests/lsan.supp.
+# One sanitizer build serves the tests and the fuzz targets: clang, with
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, and
+# libFuzzer's coverage in every library. Leaks inside system libraries
+# (fontconfig, X, GStreamer) that are not ours are listed in tests/lsan.supp.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0 \
-  run_suite sanitizers build-asan -DCMAKE_BUILD_TYPE=Debug -DKAP_SANITIZE=ON -DKAP_BUILD_BENCHMARKS=OFF
-# The loaders under libFuzzer (clang, ASan/UBSan), ten seconds a target.
+CC=clang CXX=clang++ \
+  run_suite sanitizers build-san -DCMAKE_BUILD_TYPE=Debug -DKAP_SANITIZE=ON -DKAP_FUZZ=ON \
+    -DKAP_BUILD_BENCHMARKS=OFF
+# The loaders under libFuzzer, ten seconds a target, from the same build.
 begin_phase
-./scripts/fuzz.sh 10
+KAP_FUZZ_BUILD=build-san KAP_FUZZ_REUSE=1 ./scripts/fuzz.sh 10
 end_phase "fuzz targets"
 echo "test.sh: all tests passed (normal and sanitizer builds, fuzzed loaders)"
