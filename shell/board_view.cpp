@@ -19,6 +19,23 @@ namespace kap::shell {
 
 namespace {
 
+// The model without what the bottom bar, the notice and the window itself
+// show: the board draws none of it.
+DisplayModel BoardPart(const DisplayModel& m) {
+  DisplayModel part = m;
+  part.speed_panel_enabled = part.switches_panel_enabled = false;
+  part.speed_slider = 0;
+  part.buttons = {};
+  part.clock_label = {};
+  part.analog_clock_visible = false;
+  part.final_bar = {};
+  part.countdown_label = {};
+  part.notice = {};
+  part.window = {};
+  part.music = false;
+  return part;
+}
+
 using namespace layout;
 
 QString Text(const std::string& text) {
@@ -193,9 +210,11 @@ void BoardView::Sync() {
   if (model_ == nullptr) return;
   const DisplayModel& m = *model_;
   journal_strip_->Sync();
-  // Most refreshes (ten a second at rest) find the model as it was drawn:
-  // then no widget needs touching.
-  if (drawn_once_ && drawn_ == m) return;
+  // Most refreshes (ten a second at rest) find the board's part of the model
+  // as it was drawn: then no widget needs touching. The clocks of the bottom
+  // bar change every second and are no reason to repaint the board.
+  const DisplayModel board_part = BoardPart(m);
+  if (drawn_once_ && drawn_ == board_part) return;
   for (int player = 1; player <= 2; ++player) {
     for (const auto& spec : kActionImages) {
       const ImageView& view = m.players[player].actions[static_cast<int>(spec.action)];
@@ -217,7 +236,7 @@ void BoardView::Sync() {
   journal_strip_->setVisible(!m.intro_panel_visible && !m.winner_panel.visible);
   SyncAnimations();
   SyncScrollingLine();
-  drawn_ = m;
+  drawn_ = board_part;
   drawn_once_ = true;
   update();
 }
