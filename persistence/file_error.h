@@ -18,4 +18,7 @@ class FileError : public RuntimeError {
   std::filesystem::path file_;
 };
 
+// What the system's error number means, in the words the messages use.
+std::string FileErrorReason(int error);
+
 }  // namespace kap

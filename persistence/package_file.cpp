@@ -13,21 +13,6 @@
 namespace kap {
 namespace {
 
-std::string Reason(int error) {
-  switch (error) {
-    case ENOENT:
-      return "нет такого файла";
-    case EACCES:
-    case EPERM:
-      return "нет доступа";
-    case ENOSPC:
-    case EDQUOT:
-      return "диск заполнен";
-    default:
-      return std::strerror(error);
-  }
-}
-
 struct Fd {
   int fd;
   ~Fd() {
@@ -47,9 +32,9 @@ std::uint64_t ReadPackageChunks(const std::filesystem::path& file,
   // Non-blocking open, then the kind of file is checked on the descriptor:
   // a named pipe put in place of the package must not hang the reader.
   const Fd in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (in.fd < 0) throw FileError(file, "не удаётся открыть: " + Reason(errno));
+  if (in.fd < 0) throw FileError(file, "не удаётся открыть: " + FileErrorReason(errno));
   struct stat info {};
-  if (::fstat(in.fd, &info) != 0) throw FileError(file, "ошибка чтения: " + Reason(errno));
+  if (::fstat(in.fd, &info) != 0) throw FileError(file, "ошибка чтения: " + FileErrorReason(errno));
   if (!S_ISREG(info.st_mode)) throw FileError(file, "это не обычный файл");
   if (static_cast<std::uint64_t>(info.st_size) > max_bytes)
     throw FileError(file, TooLarge(max_bytes));
@@ -59,7 +44,7 @@ std::uint64_t ReadPackageChunks(const std::filesystem::path& file,
     const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      throw FileError(file, "ошибка чтения: " + Reason(errno));
+      throw FileError(file, "ошибка чтения: " + FileErrorReason(errno));
     }
     if (n == 0) break;
     total += static_cast<std::uint64_t>(n);
@@ -76,7 +61,7 @@ void CopyPackageAtomically(const std::filesystem::path& source, const std::files
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   Fd out{::mkstemp(temporary.data())};
-  if (out.fd < 0) throw FileError(target, "не удаётся записать: " + Reason(errno));
+  if (out.fd < 0) throw FileError(target, "не удаётся записать: " + FileErrorReason(errno));
   auto fail = [&](const std::string& why) {
     ::unlink(temporary.c_str());
     throw FileError(target, why);
@@ -88,7 +73,7 @@ void CopyPackageAtomically(const std::filesystem::path& source, const std::files
           while (!bytes.empty()) {
             const ssize_t n = ::write(out.fd, bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) fail("не удаётся записать: " + Reason(errno));
+            if (n < 0) fail("не удаётся записать: " + FileErrorReason(errno));
             bytes.remove_prefix(static_cast<std::size_t>(n));
           }
         },
@@ -98,9 +83,9 @@ void CopyPackageAtomically(const std::filesystem::path& source, const std::files
     throw;
   }
   if (::fchmod(out.fd, 0644) != 0 || ::fsync(out.fd) != 0)
-    fail("не удаётся записать: " + Reason(errno));
+    fail("не удаётся записать: " + FileErrorReason(errno));
   if (std::rename(temporary.c_str(), target.c_str()) != 0)
-    fail("не удаётся записать: " + Reason(errno));
+    fail("не удаётся записать: " + FileErrorReason(errno));
 }
 
 }  // namespace kap

@@ -14,22 +14,6 @@
 namespace kap {
 namespace {
 
-std::string SystemReason(int error) {
-  switch (error) {
-    case ENOENT:
-      return "нет такого файла";
-    case EACCES:
-    case EPERM:
-      return "нет доступа";
-    case EISDIR:
-      return "это папка, а не файл";
-    case ENOSPC:
-      return "нет места на диске";
-    default:
-      return std::strerror(error);
-  }
-}
-
 // Splits text into lines the way a string list reads a file.
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -51,14 +35,14 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
   // Non-blocking open: a named pipe in place of a game file must not hang
   // the game; the kind of file is checked on the open descriptor.
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw FileError(file, "не удаётся открыть: " + SystemReason(errno));
+  if (fd < 0) throw FileError(file, "не удаётся открыть: " + FileErrorReason(errno));
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
   struct stat info {};
-  if (::fstat(fd, &info) != 0) throw FileError(file, "ошибка чтения: " + SystemReason(errno));
-  if (S_ISDIR(info.st_mode)) throw FileError(file, SystemReason(EISDIR));
+  if (::fstat(fd, &info) != 0) throw FileError(file, "ошибка чтения: " + FileErrorReason(errno));
+  if (S_ISDIR(info.st_mode)) throw FileError(file, FileErrorReason(EISDIR));
   if (!S_ISREG(info.st_mode)) throw FileError(file, "это не обычный файл");
   if (info.st_size > static_cast<off_t>(kMaxGameFileBytes)) {
     throw FileError(file, "файл слишком велик (" + std::to_string(info.st_size) +
@@ -71,7 +55,7 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      throw FileError(file, "ошибка чтения: " + SystemReason(errno));
+      throw FileError(file, "ошибка чтения: " + FileErrorReason(errno));
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
@@ -120,11 +104,11 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   if (base.size() + 7 > 255) base = ".kaptmp";
   std::string pattern = (folder / (base + ".XXXXXX")).string();
   const int fd = mkstemp(pattern.data());
-  if (fd < 0) throw FileError(file, "не удаётся записать: " + SystemReason(errno));
+  if (fd < 0) throw FileError(file, "не удаётся записать: " + FileErrorReason(errno));
   auto fail = [&](int error) {
     ::close(fd);
     ::unlink(pattern.c_str());
-    throw FileError(file, "не удаётся записать: " + SystemReason(error));
+    throw FileError(file, "не удаётся записать: " + FileErrorReason(error));
   };
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -140,12 +124,12 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(pattern.c_str());
-    throw FileError(file, "не удаётся записать: " + SystemReason(error));
+    throw FileError(file, "не удаётся записать: " + FileErrorReason(error));
   }
   if (std::rename(pattern.c_str(), file.c_str()) != 0) {
     const int error = errno;
     ::unlink(pattern.c_str());
-    throw FileError(file, "не удаётся записать: " + SystemReason(error));
+    throw FileError(file, "не удаётся записать: " + FileErrorReason(error));
   }
   // Make the rename itself durable.
   const int dir = g_flush_files ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY) : -1;
