@@ -2,7 +2,6 @@
 
 #include <sys/resource.h>
 #include <QFileInfo>
-#include <QTimer>
 
 #include "computer/game.h"
 #include "persistence/scrambler.h"
@@ -13,10 +12,7 @@ namespace kap::shell {
 ChanceWorker::ChanceWorker(const Game& game, const stats::GameStats& stats, QString helper,
                            QObject* parent)
     : QObject(parent), game_(game), stats_(stats), helper_(std::move(helper)) {
-  poll_ = new QTimer(this);
-  poll_->setInterval(500);
-  connect(poll_, &QTimer::timeout, this, &ChanceWorker::Poll);
-  if (HelperFound() && scratch_.isValid()) poll_->start();
+  asking_ = HelperFound() && scratch_.isValid();
 }
 
 ChanceWorker::~ChanceWorker() {
@@ -38,6 +34,7 @@ bool ChanceWorker::HelperFound() const {
 }
 
 void ChanceWorker::Poll() {
+  if (!asking_) return;
   if (stats_.GameNumber() != game_number_) {
     // A new game: what was worked out belongs to the old one.
     game_number_ = stats_.GameNumber();
@@ -49,7 +46,7 @@ void ChanceWorker::Poll() {
     // One position takes well under a second; a helper that hangs is given up.
     if (running_for_.elapsed() > 120000) {
       StopHelper();
-      poll_->stop();
+      asking_ = false;
     }
     return;
   }
@@ -60,7 +57,7 @@ void ChanceWorker::Poll() {
   try {
     SaveScrambledLines(file.toStdString(), positions[next]);
   } catch (const std::exception&) {
-    poll_->stop();  // the scratch folder cannot be written: no chances this time
+    asking_ = false;  // the scratch folder cannot be written: no chances this time
     return;
   }
   const GameState& state = game_.State();
@@ -89,7 +86,7 @@ void ChanceWorker::Done(int code, QProcess::ExitStatus status) {
   ok = ok && numbers[0] == running_turn_ && numbers[1] == kPlayouts && numbers[2] >= 0 &&
        numbers[3] >= 0 && numbers[2] + numbers[3] <= kPlayouts;
   if (!ok) {
-    poll_->stop();  // a helper that fails once would fail again: stop asking
+    asking_ = false;  // a helper that fails once would fail again: stop asking
     return;
   }
   stats::ChancePoint point;

@@ -10,7 +10,6 @@
 
 #include "stats/chances.h"
 
-class QTimer;
 
 namespace kap {
 class Game;
@@ -37,12 +36,14 @@ class ChanceWorker : public QObject {
 
   const std::vector<stats::ChancePoint>& Chances() const { return chances_; }
   bool HelperFound() const;
+  // Looks for a hand-over not yet worked out; called after every refresh of
+  // the window (the helper's answer itself arrives by signal).
+  void Poll();
 
  signals:
   void ChancesChanged();
 
  private:
-  void Poll();
   void Done(int code, QProcess::ExitStatus status);
   void StopHelper();
 
@@ -50,7 +51,7 @@ class ChanceWorker : public QObject {
   const stats::GameStats& stats_;
   QString helper_;
   QTemporaryDir scratch_;
-  QTimer* poll_;
+  bool asking_ = false;  // off once the helper cannot serve
   QProcess* process_ = nullptr;
   int game_number_ = -1;  // the game the chances belong to
   int running_turn_ = -1;

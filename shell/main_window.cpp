@@ -153,6 +153,7 @@ void MainWindow::Refresh() {
     game_.SetMusicSwitch(false);
     bar_->Sync(game_.Display());
   }
+  emit Refreshed();
 }
 
 void MainWindow::RunCommand(Command command, Action action) {

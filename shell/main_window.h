@@ -79,6 +79,12 @@ class MainWindow : public QWidget {
   // The logical client rectangle inside the window (letterboxed when larger).
   QRect ClientRect() const { return client_; }
 
+ signals:
+  // After every refresh: what follows the display model without a timer of
+  // its own follows this.
+  void Refreshed();
+
+ public:
   // Handlers of the bottom bar and the tray.
   void SpeedButton2Click();  // hide in the tray
   void N1Click();            // "Восстановить"

@@ -87,10 +87,16 @@ bool Program::CreateMainWindow(WindowServices services) {
     FitOnScreen(*window_, layout::kClient);
     window_->show();
   }
-  chances_ = new ChanceWorker(
+  auto* chances = new ChanceWorker(
       *game_, stats_, QCoreApplication::applicationDirPath() + QStringLiteral("/kapitalia-chances"),
       window_.get());
-  new WinnerStatsButton(*game_, window_->Board(), [this] { ShowStatistics(); });
+  chances_ = chances;
+  auto* winner_button =
+      new WinnerStatsButton(*game_, window_->Board(), [this] { ShowStatistics(); });
+  // Both follow the game at the window's refreshes: no timers of their own.
+  QObject::connect(window_.get(), &MainWindow::Refreshed, chances, &ChanceWorker::Poll);
+  QObject::connect(window_.get(), &MainWindow::Refreshed, winner_button,
+                   &WinnerStatsButton::Follow);
   OfferToResume(window_.get(), *game_);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "shell/winner_stats_button.h"
 
 #include <QEvent>
-#include <QTimer>
 
 #include "computer/game.h"
 #include "shell/board_layout.h"
@@ -15,12 +14,6 @@ WinnerStatsButton::WinnerStatsButton(const Game& game, QWidget* board, std::func
   setFocusPolicy(Qt::NoFocus);  // the keys stay with the window's shortcuts
   connect(this, &QPushButton::clicked, this, [open = std::move(open)] { open(); });
   board->installEventFilter(this);
-  // The panel comes and goes with the game; a look a few times a second is
-  // plenty and needs no hook in the window's refresh.
-  follow_ = new QTimer(this);
-  follow_->setInterval(200);
-  connect(follow_, &QTimer::timeout, this, &WinnerStatsButton::Follow);
-  follow_->start();
   hide();
   Place();
   Follow();

@@ -3,8 +3,6 @@
 #include <QPushButton>
 #include <functional>
 
-class QTimer;
-
 namespace kap {
 class Game;
 }
@@ -18,16 +16,17 @@ class WinnerStatsButton : public QPushButton {
   Q_OBJECT
  public:
   WinnerStatsButton(const Game& game, QWidget* board, std::function<void()> open);
+  // Shows or hides the button with the winner panel; called after every
+  // refresh of the window.
+  void Follow();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Place();
-  void Follow();
 
   const Game& game_;
-  QTimer* follow_;
 };
 
 }  // namespace kap::shell

@@ -258,7 +258,15 @@ int main(int argc, char** argv) {
       return alone >= 6;
     };
     const QRect throw_image = kap::shell::layout::ActionImageOnBoard(kap::Action::Throw, 1);
-    for (int turn = 0; turn < 4; ++turn) {
+    // Until the figures move: a click while the computer still plays (it
+    // paces its actions) finds the images grey and does nothing.
+    auto figures_moved = [&folder] {
+      kap::GameStore store(folder / kap::kStoreFileName);
+      store.OpenGameStore(false);
+      return store.ReadInt("NAL1") + store.ReadInt("NAL2") != 500000 ||
+             store.ReadInt("KAP1") + store.ReadInt("KAP2") != 0;
+    };
+    for (int turn = 0; turn < 12 && (turn < 4 || !figures_moved()); ++turn) {
       screen.Click(xt, origin + throw_image.center());
       QThread::msleep(3000);  // the throw and the first steps
       settle(30s);

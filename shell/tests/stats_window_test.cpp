@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 #include "shell/bottom_bar.h"
 #include "shell/chance_worker.h"
@@ -18,6 +20,19 @@
 #include "testing/scripted_modules.h"
 
 namespace kap::shell::testing {
+
+namespace {
+
+// The window polls the worker after every refresh; headless, nothing
+// refreshes, so a timer stands in for the window.
+std::unique_ptr<QTimer> PollAtRefreshes(ChanceWorker& worker) {
+  auto timer = std::make_unique<QTimer>();
+  QObject::connect(timer.get(), &QTimer::timeout, &worker, &ChanceWorker::Poll);
+  timer->start(50);
+  return timer;
+}
+
+}  // namespace
 
 class StatsWindowTest : public QObject {
   Q_OBJECT
@@ -64,6 +79,7 @@ class StatsWindowTest : public QObject {
     f.Throw(2, 2);
     ChanceWorker worker(f.GetGame(), stats, helper);
     QVERIFY(worker.HelperFound());
+    const auto polling = PollAtRefreshes(worker);
     const std::size_t positions = stats.Positions().size();
     QCOMPARE(positions, std::size_t{3});
     QTRY_COMPARE_WITH_TIMEOUT(worker.Chances().size(), positions, 60000);
@@ -72,6 +88,7 @@ class StatsWindowTest : public QObject {
       QVERIFY(c.player1 >= 0 && c.player2 >= 0 && c.player1 + c.player2 <= 1.0);
     }
     ChanceWorker again(f.GetGame(), stats, helper);
+    const auto polling_again = PollAtRefreshes(again);
     QTRY_COMPARE_WITH_TIMEOUT(again.Chances().size(), positions, 60000);
     for (std::size_t i = 0; i < positions; ++i) {
       QCOMPARE(again.Chances()[i].player1, worker.Chances()[i].player1);
@@ -105,6 +122,7 @@ class StatsWindowTest : public QObject {
     while (stats.Positions().size() < 60) person.PlayTurn();
     ChanceWorker worker(game.GetGame(), stats,
                         QStringLiteral(KAP_PROGRAM_FOLDER "/kapitalia-chances"));
+    const auto polling = PollAtRefreshes(worker);
     QTRY_COMPARE_WITH_TIMEOUT(worker.Chances().size(), std::size_t{60}, 120000);
     StatsWindow window(game.GetGame(), stats, nullptr);
     window.SetChances(worker.Chances());
