@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
       return store.ReadInt("NAL1") + store.ReadInt("NAL2") != 500000 ||
              store.ReadInt("KAP1") + store.ReadInt("KAP2") != 0;
     };
-    for (int turn = 0; turn < 12 && (turn < 4 || !figures_moved()); ++turn) {
+    for (int turn = 0; turn < 6 && (turn < 4 || !figures_moved()); ++turn) {
       screen.Click(xt, origin + throw_image.center());
       QThread::msleep(3000);  // the throw and the first steps
       settle(30s);
