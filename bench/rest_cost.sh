@@ -27,6 +27,8 @@ export DISPLAY=":$n"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 game="" empty=""
 cleanup() {
+  # Whatever already ended, the rest is still stopped and removed.
+  set +e
   [[ -n $game ]] && kill "$game" 2>/dev/null
   [[ -n $empty ]] && kill "$empty" 2>/dev/null
   kill "$xvfb" 2>/dev/null

@@ -26,6 +26,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -55,6 +57,12 @@ struct XTest {
     return motion && button && key;
   }
 };
+
+// A program this test starts ends with it, even when the test itself is
+// killed (a timeout): no game or X server is left running.
+void EndsWithTheTest(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -183,6 +191,7 @@ int main(int argc, char** argv) {
   // The server picks a free display number itself and tells it on stdout,
   // so tests running side by side never share one.
   QProcess xvfb;
+  EndsWithTheTest(xvfb);
   xvfb.start(QStringLiteral("Xvfb"),
              {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
@@ -209,6 +218,7 @@ int main(int argc, char** argv) {
   fs::remove(autosave);
 
   QProcess game;
+  EndsWithTheTest(game);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -287,6 +297,7 @@ int main(int argc, char** argv) {
     };
     const std::vector<std::string> before = figures();
     QProcess second;
+    EndsWithTheTest(second);
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(QString::fromStdString(folder.string()));
     second.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -309,6 +320,7 @@ int main(int argc, char** argv) {
   // Started again, the program offers that game back; Enter (Да) continues it.
   if (fs::is_regular_file(autosave)) {
     QProcess again;
+    EndsWithTheTest(again);
     again.setProcessEnvironment(env);
     again.setWorkingDirectory(QString::fromStdString(folder.string()));
     again.setProcessChannelMode(QProcess::ForwardedChannels);
