@@ -73,6 +73,15 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
   return done();
 }
 
+// Windows come and go while the test looks (a computer's dialog closes by
+// itself): a window gone between listing and asking about it is simply no
+// longer shown. Xlib's own handler would end the test on it.
+XErrorHandler g_default_x_errors = nullptr;
+int IgnoreVanishedWindows(Display* d, XErrorEvent* e) {
+  if (e->error_code == BadWindow) return 0;
+  return g_default_x_errors(d, e);
+}
+
 class XScreen {
  public:
   explicit XScreen(Display* d) : d_(d), root_(DefaultRootWindow(d)) {}
@@ -211,6 +220,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 2;
   }
+  g_default_x_errors = XSetErrorHandler(IgnoreVanishedWindows);
   XScreen screen(d);
 
   // An unfinished game left in the program folder would be offered back first.
