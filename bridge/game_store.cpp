@@ -87,9 +87,10 @@ GameStore::GameStore(std::filesystem::path file) : file_(std::move(file)) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     InitialiseSchema();
+    const char* name = sqlite3_db_filename(db_, "main");
+    db_file_ = name != nullptr ? name : file_.string();
+    log_file_ = db_file_ + "-wal";
     if (g_open_options.exclusive_to_process) {
-      const char* name = sqlite3_db_filename(db_, "main");
-      db_file_ = name != nullptr ? name : file_.string();
       g_accessors.push_back(this);
       if (HoldsBackWrites()) mirror_ = StoreMirror::For(db_file_);
     }
@@ -504,10 +505,8 @@ std::int64_t GameStore::DataVersion() {
   // stamps mean nobody has committed since the last look. Timestamps are
   // coarse, so a commit that changed neither size nor time could hide: every
   // tenth look asks SQLite anyway (once a second at the publication's pace).
-  const char* name = sqlite3_db_filename(db_, "main");
-  const std::string db_file = name != nullptr ? name : file_.string();
-  const FileStamp db_stamp = FileStamp::Of(db_file);
-  const FileStamp log_stamp = FileStamp::Of(db_file + "-wal");
+  const FileStamp db_stamp = FileStamp::Of(db_file_);
+  const FileStamp log_stamp = FileStamp::Of(log_file_);
   if (stamped_version_ >= 0 && looks_from_stamps_ < 9 && db_stamp == db_stamp_ &&
       log_stamp == log_stamp_) {
     ++looks_from_stamps_;

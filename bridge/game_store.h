@@ -166,7 +166,8 @@ class GameStore {
   }
   // Another accessor of this process wrote this value (stores kept to the process).
   void ForgetWrittenBy(std::int64_t key, std::string_view name);
-  std::string db_file_;  // the file's full name, to match accessors of one file
+  std::string db_file_;   // the file's full name, to match accessors of one file
+  std::string log_file_;  // its write-ahead log, whose stamp tells of commits
   // The last tick HoldsAll found held, by name pointer and value.
   std::vector<std::pair<const char*, std::int32_t>> last_tick_;
   std::int64_t last_tick_key_ = -1;
