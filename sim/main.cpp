@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -20,6 +21,19 @@
 #include "sim/stats_commands.h"
 
 namespace {
+
+// Runs a script command; a script error names its line, any other failure
+// says what it was, and both end the run with 2.
+int ReportingErrors(const std::function<int()>& command) {
+  try {
+    return command();
+  } catch (const kap::sim::ScriptError& error) {
+    std::cout << "line " << error.Line() << ": script error: " << error.what() << '\n';
+  } catch (const std::exception& error) {
+    std::cout << "error: " << error.what() << '\n';
+  }
+  return 2;
+}
 
 int Usage() {
   std::cerr << "usage: kapitalia-sim play SCRIPT --dir FOLDER [--journal FILE]\n"
@@ -130,17 +144,11 @@ int main(int argc, char** argv) {
   }
   if (argc == 7 && std::string(argv[1]) == "play" && std::string(argv[3]) == "--dir" &&
       std::string(argv[5]) == "--stats") {
-    try {
+    return ReportingErrors([&] {
       return kap::sim::PlayScriptWithStats(std::filesystem::absolute(argv[2]),
                                            std::filesystem::absolute(argv[4]),
                                            std::filesystem::absolute(argv[6]), std::cout);
-    } catch (const kap::sim::ScriptError& error) {
-      std::cout << "line " << error.Line() << ": script error: " << error.what() << '\n';
-      return 2;
-    } catch (const std::exception& error) {
-      std::cout << "error: " << error.what() << '\n';
-      return 2;
-    }
+    });
   }
   const bool with_journal = argc == 7 && std::string(argv[5]) == "--journal";
   if ((argc != 5 && !with_journal) || std::string(argv[1]) != "play" ||
@@ -159,7 +167,7 @@ int main(int argc, char** argv) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  try {
+  return ReportingErrors([&] {
     const auto lines = kap::sim::ParseScript(text.str());
     kap::sim::HeadlessGame game(folder, kap::ProgramFolder() / "saves");
     kap::sim::ScenarioRunner runner(game, std::cout);
@@ -167,11 +175,5 @@ int main(int argc, char** argv) {
     if (with_journal && !WriteJournal(game.GetGame().GameJournal(), journal_file)) code = 2;
     if (code == 0) std::cout << "ok: " << script_file.filename().string() << '\n';
     return code;
-  } catch (const kap::sim::ScriptError& error) {
-    std::cout << "line " << error.Line() << ": script error: " << error.what() << '\n';
-    return 2;
-  } catch (const std::exception& error) {
-    std::cout << "error: " << error.what() << '\n';
-    return 2;
-  }
+  });
 }

@@ -346,11 +346,7 @@ class FitTest : public QObject {
     const QSize device = (QSizeF(screen->geometry().size()) * ratio).toSize();
     for (const bool take_over : {false, true}) {
       kap::testing::TempDir dir;
-      std::filesystem::create_directories("saves");
-      for (const char* name : {"records.rec", "showuser.mem"}) {
-        std::filesystem::copy_file(std::filesystem::path(KAP_SHIPPED_SAVES_DIR) / name,
-                                   std::filesystem::path("saves") / name);
-      }
+      CopyShippedSaves();
       {
         GameStore settings;
         settings.OpenGameStore(true);
@@ -600,11 +596,7 @@ class StartTest : public QObject {
   }
   void TheWindowStartsOnTheIntroPanel() {
     kap::testing::TempDir dir;
-    std::filesystem::create_directories("saves");
-    for (const char* name : {"records.rec", "showuser.mem"}) {
-      std::filesystem::copy_file(std::filesystem::path(KAP_SHIPPED_SAVES_DIR) / name,
-                                 std::filesystem::path("saves") / name);
-    }
+    CopyShippedSaves();
     WriteStandInPictures(Pictures::WindowFiles());
     kap::testing::ScriptedModules modules(kStoreFileName);
     Program program(modules, {}, nullptr);

@@ -138,11 +138,7 @@ class StatsWindowTest : public QObject {
   }
   void F5OpensItInTheProgram() {
     kap::testing::TempDir dir;
-    std::filesystem::create_directories("saves");
-    for (const char* name : {"records.rec", "showuser.mem"}) {
-      std::filesystem::copy_file(std::filesystem::path(KAP_SHIPPED_SAVES_DIR) / name,
-                                 std::filesystem::path("saves") / name);
-    }
+    CopyShippedSaves();
     WriteStandInPictures(Pictures::WindowFiles());
     kap::testing::ScriptedModules modules(kStoreFileName);
     Program program(modules, {}, nullptr);

@@ -27,6 +27,14 @@ QColor ColourFor(const QString& file) {
 
 }  // namespace
 
+void CopyShippedSaves() {
+  std::filesystem::create_directories("saves");
+  for (const char* name : {"records.rec", "showuser.mem"}) {
+    std::filesystem::copy_file(std::filesystem::path(KAP_SHIPPED_SAVES_DIR) / name,
+                               std::filesystem::path("saves") / name);
+  }
+}
+
 void WriteStandInPictures(const QStringList& files) {
   for (const QString& file : files) {
     QDir().mkpath(QFileInfo(file).path());

@@ -24,6 +24,10 @@ inline const QColor kToken2(0, 255, 255);
 // folder (animations as a one-frame GIF).
 void WriteStandInPictures(const QStringList& files);
 
+// Copies the shipped records table and list of shown users into "saves/" of
+// the working folder, as an installation has them.
+void CopyShippedSaves();
+
 // The main window over a headless game (virtual time, scripted dice and
 // modules) in a folder of its own with stand-in pictures. Quitting, the
 // tray and the desktop are recorded instead of done.
