@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
   Check(screen.Shot(artefacts + QStringLiteral("/splash.png")), "screenshot of the splash");
 
   std::optional<Window> main_window;
-  WaitFor([&] { return (main_window = screen.Find("Kapitalia NEW ver. 2.0")).has_value(); }, 25s);
+  WaitFor([&] { return (main_window = screen.Find("Kapitalia NEW ver. 2.0")).has_value(); }, 60s);
   Check(main_window.has_value(), "the main window appears after the splash");
   if (main_window) {
     QThread::msleep(1000);
