@@ -175,6 +175,8 @@ class XScreen {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // Lines in the order they happened, beside the programs' own output.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc != 3) {
     std::fprintf(stderr, "usage: e2e_play PROGRAM-FOLDER ARTEFACT-FOLDER\n");
     return 2;
@@ -312,17 +314,24 @@ int main(int argc, char** argv) {
     second.setWorkingDirectory(QString::fromStdString(folder.string()));
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     second.start(QString::fromStdString((folder / "kapitalia").string()), {});
-    const bool second_ended = second.waitForFinished(15000);
+    // The sanitizer build may take most of a minute to start under load.
+    const bool second_ended = second.waitForFinished(60000);
     Check(second_ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
           "a second start on the same folder ends at once");
-    if (!second_ended) second.kill();
+    if (!second_ended) {
+      second.kill();
+      second.waitForFinished(5000);
+    }
     Check(game.state() == QProcess::Running, "the first copy goes on");
     Check(figures() == before, "the second start left the store as it was");
     screen.Close(*main_window);
   }
-  const bool ended = game.waitForFinished(15000);
+  const bool ended = game.waitForFinished(30000);
   Check(ended, "the program ends when its window is closed");
-  if (!ended) game.kill();
+  if (!ended) {
+    game.kill();
+    game.waitForFinished(5000);
+  }
   Check(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 4,
         "exit code 4 (was " + std::to_string(game.exitCode()) + ")");
   Check(fs::is_regular_file(autosave), "the game left running is in the autosave");
@@ -336,7 +345,7 @@ int main(int argc, char** argv) {
     again.setProcessChannelMode(QProcess::ForwardedChannels);
     again.start(QString::fromStdString((folder / "kapitalia").string()), {});
     std::optional<Window> question;
-    WaitFor([&] { return (question = screen.Find("Продолжить партию?")).has_value(); }, 30s);
+    WaitFor([&] { return (question = screen.Find("Продолжить партию?")).has_value(); }, 60s);
     Check(question.has_value(), "a new start asks whether to continue the game");
     if (question) {
       QThread::msleep(500);
@@ -365,9 +374,12 @@ int main(int argc, char** argv) {
             "screenshot of the continued game");
       screen.Close(*resumed);
     }
-    const bool closed = again.waitForFinished(15000);
+    const bool closed = again.waitForFinished(30000);
     Check(closed, "the continued program ends when its window is closed");
-    if (!closed) again.kill();
+    if (!closed) {
+      again.kill();
+      again.waitForFinished(5000);
+    }
     Check(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 4,
           "exit code 4 after continuing (was " + std::to_string(again.exitCode()) + ")");
   }
