@@ -33,24 +33,46 @@ cmake --build "$build" -j 2 --target $targets
 suppressions=""
 if [ -f tests/lsan.supp ]; then suppressions="suppressions=$root/tests/lsan.supp:print_suppressions=0"; fi
 
-failed=""
-for target in $targets; do
+# One target's run; its exit status is left in $work/status.
+run_target() {
+  target=$1
   work="$build/fuzz-runs/$target"
   rm -rf "$work"
   mkdir -p "$work/new"
   echo "fuzz.sh: $target for ${seconds}s"
   # New inputs go to the scratch folder; the committed corpus is only read.
-  if ! (cd "$work" &&
+  status=0
+  (cd "$work" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       LSAN_OPTIONS=$suppressions \
       "$build/fuzz/$target" -max_total_time="$seconds" -seed=1 -timeout=20 \
       -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 -artifact_prefix="$work/" \
-      "$work/new" "$root/fuzz/corpus/$target" >"$work/log.txt" 2>&1); then
+      "$work/new" "$root/fuzz/corpus/$target" >"$work/log.txt" 2>&1) || status=$?
+  echo "$status" >"$work/status"
+}
+
+# Targets run side by side, one a core (KAP_FUZZ_JOBS), each for its full time.
+jobs=${KAP_FUZZ_JOBS:-$(nproc)}
+running=0
+for target in $targets; do
+  run_target "$target" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait
+    running=0
+  fi
+done
+wait
+
+failed=""
+for target in $targets; do
+  work="$build/fuzz-runs/$target"
+  if [ "$(cat "$work/status" 2>/dev/null || echo 1)" != 0 ]; then
     failed="$failed $target"
     tail -n 40 "$work/log.txt"
   else
-    grep -E '^stat::number_of_executed_units' "$work/log.txt" || true
+    grep -E '^stat::number_of_executed_units' "$work/log.txt" | sed "s/^/$target: /" || true
   fi
 done
 
