@@ -10,9 +10,9 @@
 namespace kap::shell {
 
 ChanceWorker::ChanceWorker(const Game& game, const stats::GameStats& stats, QString helper,
-                           QObject* parent)
-    : QObject(parent), game_(game), stats_(stats), helper_(std::move(helper)) {
-  asking_ = HelperFound() && scratch_.isValid();
+                           QObject* parent, int playouts)
+    : QObject(parent), game_(game), stats_(stats), helper_(std::move(helper)), playouts_(playouts) {
+  asking_ = playouts_ > 0 && HelperFound() && scratch_.isValid();
 }
 
 ChanceWorker::~ChanceWorker() {
@@ -70,7 +70,7 @@ void ChanceWorker::Poll() {
   connect(process_, &QProcess::finished, this, &ChanceWorker::Done);
   running_for_.start();
   process_->start(helper_, {file, QString::number(running_turn_), QString::number(level),
-                            QString::number(kPlayouts), QString::number(kSeed), scratch_.path()});
+                            QString::number(playouts_), QString::number(kSeed), scratch_.path()});
 }
 
 void ChanceWorker::Done(int code, QProcess::ExitStatus status) {
@@ -83,17 +83,17 @@ void ChanceWorker::Done(int code, QProcess::ExitStatus status) {
   bool ok = status == QProcess::NormalExit && code == 0 && parts.size() == 4;
   int numbers[4] = {};
   for (int i = 0; ok && i < 4; ++i) numbers[i] = parts[i].toInt(&ok);
-  ok = ok && numbers[0] == running_turn_ && numbers[1] == kPlayouts && numbers[2] >= 0 &&
-       numbers[3] >= 0 && numbers[2] + numbers[3] <= kPlayouts;
+  ok = ok && numbers[0] == running_turn_ && numbers[1] == playouts_ && numbers[2] >= 0 &&
+       numbers[3] >= 0 && numbers[2] + numbers[3] <= playouts_;
   if (!ok) {
     asking_ = false;  // a helper that fails once would fail again: stop asking
     return;
   }
   stats::ChancePoint point;
   point.turn = running_turn_;
-  point.playouts = kPlayouts;
-  point.player1 = static_cast<double>(numbers[2]) / kPlayouts;
-  point.player2 = static_cast<double>(numbers[3]) / kPlayouts;
+  point.playouts = playouts_;
+  point.player1 = static_cast<double>(numbers[2]) / playouts_;
+  point.player2 = static_cast<double>(numbers[3]) / playouts_;
   chances_.push_back(point);
   emit ChancesChanged();
 }

@@ -10,7 +10,6 @@
 
 #include "stats/chances.h"
 
-
 namespace kap {
 class Game;
 namespace stats {
@@ -30,8 +29,10 @@ class ChanceWorker : public QObject {
   static constexpr int kPlayouts = 24;
   static constexpr unsigned kSeed = 1;
 
+  // `playouts` per position: the window uses kPlayouts; tests of the
+  // plumbing may ask for fewer.
   ChanceWorker(const Game& game, const stats::GameStats& stats, QString helper,
-               QObject* parent = nullptr);
+               QObject* parent = nullptr, int playouts = kPlayouts);
   ~ChanceWorker() override;
 
   const std::vector<stats::ChancePoint>& Chances() const { return chances_; }
@@ -50,6 +51,7 @@ class ChanceWorker : public QObject {
   const Game& game_;
   const stats::GameStats& stats_;
   QString helper_;
+  int playouts_;
   QTemporaryDir scratch_;
   bool asking_ = false;  // off once the helper cannot serve
   QProcess* process_ = nullptr;

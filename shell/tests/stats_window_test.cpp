@@ -77,17 +77,20 @@ class StatsWindowTest : public QObject {
     f.StartTwoPeople();
     f.Throw(1, 3);
     f.Throw(2, 2);
-    ChanceWorker worker(f.GetGame(), stats, helper);
+    // Few playouts: the plumbing and the seeds are under test here, and the
+    // sanitizer build plays slowly.
+    constexpr int kPlayouts = 4;
+    ChanceWorker worker(f.GetGame(), stats, helper, nullptr, kPlayouts);
     QVERIFY(worker.HelperFound());
     const auto polling = PollAtRefreshes(worker);
     const std::size_t positions = stats.Positions().size();
     QCOMPARE(positions, std::size_t{3});
     QTRY_COMPARE_WITH_TIMEOUT(worker.Chances().size(), positions, 60000);
     for (const stats::ChancePoint& c : worker.Chances()) {
-      QCOMPARE(c.playouts, ChanceWorker::kPlayouts);
+      QCOMPARE(c.playouts, kPlayouts);
       QVERIFY(c.player1 >= 0 && c.player2 >= 0 && c.player1 + c.player2 <= 1.0);
     }
-    ChanceWorker again(f.GetGame(), stats, helper);
+    ChanceWorker again(f.GetGame(), stats, helper, nullptr, kPlayouts);
     const auto polling_again = PollAtRefreshes(again);
     QTRY_COMPARE_WITH_TIMEOUT(again.Chances().size(), positions, 60000);
     for (std::size_t i = 0; i < positions; ++i) {
