@@ -145,6 +145,23 @@ class Engine : public TimerSink {
   void PublicationTick();
   void PublishFigures(TickWrites& writes);
   void PublishGameInfo(TickWrites& writes);
+  // Everything a tick reads and writes in the game and its display. A tick
+  // that changed none of them would do the same again from the same
+  // values: while they stay so and the store still holds what it wrote, the
+  // next ticks have nothing to do (most ticks: ten a second, a figure
+  // changes far less often).
+  struct TickInputs {
+    std::array<std::int32_t, 12> loans{};   // active, amount, debt, owed of both
+    std::array<std::int32_t, 4> figures{};  // cash and capital of both
+    std::array<std::int64_t, 4> shown{};    // the figures the labels show
+    std::array<std::string, 2> owed_text;   // both players' "owed" labels
+    std::array<BarView, 2> rating;
+    std::array<std::int32_t, 8> game{};  // player, opponent, level, rating off, slider, window
+    bool game_info = false;
+    bool operator==(const TickInputs&) const = default;
+  };
+  void ReadTickInputs(TickInputs& inputs) const;
+  bool TickInputsAre(const TickInputs& inputs) const;
 
   // TimerSink
   void OnTimer(TimerId timer) override;
@@ -218,6 +235,12 @@ class Engine : public TimerSink {
   std::array<bool, kTimerCount> tick_failing_{};
   // Cash and capital of both players as the labels show them now.
   std::array<std::int64_t, 4> shown_figures_{INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN};
+  // Whether the last tick worked and changed nothing; what it left, and
+  // what it published.
+  bool last_tick_quiet_ = false;
+  TickInputs last_tick_inputs_;
+  TickWrites last_tick_writes_;
+  TickInputs tick_inputs_;  // the running tick's, kept to reuse its strings' storage
 };
 
 }  // namespace kap

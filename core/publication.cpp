@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bridge/store_tick.h"
 #include "core/engine.h"
@@ -13,11 +14,62 @@
 
 namespace kap {
 
+void Engine::ReadTickInputs(TickInputs& in) const {
+  for (int p = 1; p <= 2; ++p) {
+    const int i = p - 1;
+    in.loans[4 * i] = state_.LoanActive[p];
+    in.loans[4 * i + 1] = state_.LoanAmount[p];
+    in.loans[4 * i + 2] = state_.LoanDebt[p];
+    in.loans[4 * i + 3] = state_.LoanOwed[p];
+    in.figures[2 * i] = state_.Cash[p];
+    in.figures[2 * i + 1] = state_.Capital[p];
+    in.owed_text[i] = display_.players[p].owed;  // short: no allocation
+    in.rating[i] = display_.players[p].rating;
+  }
+  in.shown = shown_figures_;
+  in.game = {state_.ActivePlayer,   state_.VsComputer,    state_.CompLevel,    state_.HideRating,
+             display_.speed_slider, display_.window.left, display_.window.top, 0};
+  in.game_info = game_info_published_;
+}
+
+bool Engine::TickInputsAre(const TickInputs& in) const {
+  // Field by field, without a copy: this runs ten times a second.
+  for (int p = 1; p <= 2; ++p) {
+    const int i = p - 1;
+    if (in.figures[2 * i] != state_.Cash[p] || in.figures[2 * i + 1] != state_.Capital[p] ||
+        in.loans[4 * i] != state_.LoanActive[p] || in.loans[4 * i + 1] != state_.LoanAmount[p] ||
+        in.loans[4 * i + 2] != state_.LoanDebt[p] || in.loans[4 * i + 3] != state_.LoanOwed[p] ||
+        !(in.rating[i] == display_.players[p].rating) ||
+        in.owed_text[i] != display_.players[p].owed) {
+      return false;
+    }
+  }
+  return in.shown == shown_figures_ && in.game_info == game_info_published_ &&
+         in.game[0] == state_.ActivePlayer && in.game[1] == state_.VsComputer &&
+         in.game[2] == state_.CompLevel && in.game[3] == state_.HideRating &&
+         in.game[4] == display_.speed_slider && in.game[5] == display_.window.left &&
+         in.game[6] == display_.window.top;
+}
+
 void Engine::PublicationTick() {
+  // A tick that left the game as it found it does the same again while
+  // nothing changes. The store is asked too: another program, or another
+  // accessor here, may have written one of the tick's values meanwhile.
+  if (last_tick_quiet_ && TickInputsAre(last_tick_inputs_) &&
+      Store().HoldsAll(std::span(last_tick_writes_.values.data(), last_tick_writes_.size))) {
+    return;
+  }
+  last_tick_quiet_ = false;  // until this tick has worked
+  ReadTickInputs(tick_inputs_);
   TickWrites writes;
   PublishFigures(writes);
   if (game_info_published_) PublishGameInfo(writes);
   PublishTick(Store(), std::span(writes.values.data(), writes.size));
+  // Some values follow others a tick late (the owed label, then the amount
+  // read from it): only a tick that changed nothing is quiet.
+  last_tick_quiet_ = TickInputsAre(tick_inputs_);
+  std::swap(last_tick_inputs_, tick_inputs_);
+  last_tick_writes_ = writes;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The window's door into the rules: stale and forged clicks, the engine's
-// one store accessor, the reset's batch of store writes.
+// one store accessor, the reset's batch of store writes, the publication.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "sim/headless_game.h"
 #include "tests/support/temp_dir.h"
@@ -65,6 +67,51 @@ TEST(FrontDoorTest, TheStoreAccessorOutlivesEveryReset) {
   EXPECT_EQ(held.ReadInt("NAL1"), 7);
   game.GetGame().ClickFinish();
   EXPECT_EQ(held.ReadInt("NAL1"), 250000);
+}
+
+// Most publication ticks find nothing changed and skip their work; every
+// change still reaches the store by the next ticks, the game's own and
+// another writer's alike.
+TEST(PublicationTest, EveryChangeReachesTheStoreAtTheNextTicks) {
+  testing::TempDir dir;
+  sim::HeadlessGame game(dir.Path() / "game", KAP_SHIPPED_SAVES_DIR);
+  StartTwoPeople(game);
+  Engine& engine = game.GetEngine();
+  GameState& state = engine.State();
+  game.clock.PumpingDelay(1000);  // quiet ticks
+  struct Case {
+    const char* why;
+    std::function<void()> change;
+    const char* name;
+    int expected;
+  };
+  const Case cases[] = {
+      {"a player's cash", [&] { state.Cash[1] = 1234; }, "NAL1", 1234},
+      {"a player's capital", [&] { state.Capital[2] = 4321; }, "KAP2", 4321},
+      {"another program's write",
+       [] {
+         GameStore other;
+         other.OpenGameStore(true);
+         other.WriteInt("NAL1", 7);
+       },
+       "NAL1", 1234},
+      {"a loan of the second player",
+       [&] {
+         state.LoanActive[2] = 1;
+         state.LoanAmount[2] = 1000;
+         state.LoanDebt[2] = 50;
+       },
+       "KreditDolg", 1050},
+      {"the window moved", [&] { game.GetGame().WindowMoved(30, 40); }, "ScreenTopPos", 40},
+      {"the active player", [&] { state.ActivePlayer = 2; }, "Gamer", 2},
+  };
+  GameStore reader;
+  reader.OpenGameStore(false);
+  for (const Case& c : cases) {
+    c.change();
+    game.clock.PumpingDelay(250);
+    EXPECT_EQ(reader.ReadInt(c.name), c.expected) << c.why;
+  }
 }
 
 TEST(StoreBatchTest, WritesLandTogetherAndSurviveAFailure) {
