@@ -35,7 +35,9 @@ run_suite() {
   cmake --build "$dir" -j 2
   end_phase "$name: build"
   begin_phase
-  ctest --test-dir "$dir" -j 2 --output-on-failure --timeout 600
+  # Most tests wait on timers and X servers rather than compute (each X test
+  # starts a server of its own): more of them run at once than there are cores.
+  ctest --test-dir "$dir" -j "${KAP_TEST_JOBS:-4}" --output-on-failure --timeout 600
   end_phase "$name: tests"
 }
 

@@ -75,15 +75,13 @@ if [ "$with_game" != yes ]; then
 fi
 rm -rf "$user"
 
-display=""
-for n in $(seq 140 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a free display itself and names it once it is ready, so
+# tests running side by side never share one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start"
+for _ in $(seq 200); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
+display=$(head -n 1 "$work/xvfb.display")
+[ -n "$display" ] || fail "Xvfb did not start"
 
 # A session bus address that fails at once: without one, libdbus forks on
 # the X display to autolaunch a bus, and a fork in a multithreaded sanitizer

@@ -3,27 +3,27 @@
 # real window system: run_under_xvfb.sh PROGRAM [ARGUMENTS...]
 # Exit code 77 (skipped) when Xvfb is not installed.
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed"; exit 77; }
-for display in $(seq 91 160); do
-  [ -e "/tmp/.X${display}-lock" ] && continue
-  Xvfb ":${display}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  server=$!
-  tries=0
-  while [ ! -e "/tmp/.X11-unix/X${display}" ] && kill -0 "$server" 2>/dev/null && [ $tries -lt 100 ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-  done
-  if kill -0 "$server" 2>/dev/null && [ -e "/tmp/.X11-unix/X${display}" ]; then
-    # A test stopped from outside (a time limit) takes its server with it.
-    trap 'kill "$server" 2>/dev/null; exit 143' TERM INT HUP
-    DISPLAY=":${display}" QT_QPA_PLATFORM=xcb "$@"
-    code=$?
-    kill "$server"
-    wait "$server" 2>/dev/null
-    exit $code
-  fi
-  # Another server took the display meanwhile: try the next one.
-  kill "$server" 2>/dev/null
-  wait "$server" 2>/dev/null
+# The server picks a free display itself and names it once it is ready, so
+# tests running side by side never share one.
+ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+server=$!
+tries=0
+while [ ! -s "$ready" ] && kill -0 "$server" 2>/dev/null && [ $tries -lt 400 ]; do
+  sleep 0.05
+  tries=$((tries + 1))
 done
-echo "no free X display"
-exit 1
+display=$(head -n 1 "$ready")
+rm -f "$ready"
+if [ -z "$display" ] || ! kill -0 "$server" 2>/dev/null; then
+  kill "$server" 2>/dev/null
+  echo "Xvfb did not start"
+  exit 1
+fi
+# A test stopped from outside (a time limit) takes its server with it.
+trap 'kill "$server" 2>/dev/null; exit 143' TERM INT HUP
+DISPLAY=":${display}" QT_QPA_PLATFORM=xcb "$@"
+code=$?
+kill "$server"
+wait "$server" 2>/dev/null
+exit $code
