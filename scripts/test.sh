@@ -49,14 +49,15 @@ fi
 
 # One sanitizer build serves the tests and the fuzz targets: clang, with
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, and
-# libFuzzer's coverage in every library. Leaks inside system libraries
+# libFuzzer's coverage in every library; line tables are all its reports read. Leaks inside system libraries
 # (fontconfig, X, GStreamer) that are not ours are listed in tests/lsan.supp.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0 \
 CC=clang CXX=clang++ \
   run_suite sanitizers build-san -DCMAKE_BUILD_TYPE=Debug -DKAP_SANITIZE=ON -DKAP_FUZZ=ON \
-    -DKAP_BUILD_BENCHMARKS=OFF
+    -DKAP_BUILD_BENCHMARKS=OFF -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
+    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
 # The loaders under libFuzzer, ten seconds a target, from the same build.
 begin_phase
 KAP_FUZZ_BUILD=build-san KAP_FUZZ_REUSE=1 ./scripts/fuzz.sh 10
