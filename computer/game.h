@@ -76,6 +76,7 @@ class Game {
   void AddObserver(GameObserver* observer) { engine_.AddObserver(observer); }
 
   const GameState& State() const { return engine_.State(); }
+  bool PublicationIdle() const { return engine_.PublicationIdle(); }
   const DisplayModel& Display() const { return engine_.Display(); }
   const Settings& CurrentSettings() const { return engine_.CurrentSettings(); }
   const Journal& GameJournal() const { return engine_.GameJournal(); }

@@ -162,6 +162,10 @@ class Engine : public TimerSink {
   };
   void ReadTickInputs(TickInputs& inputs) const;
   bool TickInputsAre(const TickInputs& inputs) const;
+  // Whether the next publication tick would find nothing to do in the game
+  // (the store aside): a window at rest may then tick less often (the
+  // shell's pacing decides).
+  bool PublicationIdle() const { return last_tick_quiet_ && TickInputsAre(last_tick_inputs_); }
 
   // TimerSink
   void OnTimer(TimerId timer) override;

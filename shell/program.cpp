@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include "shell/chance_worker.h"
 #include "shell/resume_question.h"
 #include "shell/stats_window.h"
+#include "shell/store_watch.h"
 #include "shell/winner_stats_button.h"
 
 namespace kap::shell {
@@ -69,6 +71,12 @@ bool Program::CreateMainWindow(WindowServices services) {
   window_ = std::make_unique<MainWindow>(*game_, pacing_, pictures_, std::move(services));
   kap::modules::MarkOwner(window_.get(), kMainWindowId);
   pacing_.SetRefresh([window = window_.get()] { window->Refresh(); });
+  // At rest the publication ticks once a second; any change wakes it.
+  pacing_.SetPublicationIdle([game = game_.get()] { return game->PublicationIdle(); });
+  QObject::connect(window_.get(), &MainWindow::Refreshed, &pacing_, &QtPacing::WakeIfDue);
+  auto* store_watch =
+      new StoreWatch(QDir::current().filePath(QString::fromUtf8(kStoreFileName)), window_.get());
+  QObject::connect(store_watch, &StoreWatch::Changed, &pacing_, &QtPacing::Wake);
   dialogs_.SetParent(window_.get());
   // 4. The first game reset, with the publications and clocks on.
   game_->StartUp(settings);

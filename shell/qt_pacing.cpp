@@ -1,5 +1,7 @@
 #include "shell/qt_pacing.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 
 namespace kap::shell {
@@ -13,14 +15,71 @@ QtPacing::QtPacing() {
     timers_[i].setTimerType(die ? Qt::PreciseTimer : Qt::CoarseTimer);
     QObject::connect(&timers_[i], &QTimer::timeout, this, [this, id] { Fire(id); });
   }
+  if (QCoreApplication::instance() != nullptr)
+    QCoreApplication::instance()->installEventFilter(this);
 }
+
+namespace {
+
+// Ten quiet ticks: a second with nothing to publish.
+constexpr int kIdleTicksBeforeResting = 10;
+
+}  // namespace
 
 void QtPacing::Fire(TimerId timer) {
   if (sink_ != nullptr) sink_->OnTimer(timer);
+  if (timer == TimerId::Publication) {
+    const bool idle = publication_idle_ && publication_idle_();
+    idle_ticks_ = idle ? idle_ticks_ + 1 : 0;
+    QTimer& t = timers_[static_cast<int>(TimerId::Publication)];
+    if (!idle) {
+      Wake();
+    } else if (!resting_ && idle_ticks_ >= kIdleTicksBeforeResting && t.isActive() &&
+               publication_period_ < kRestingPeriodMs) {
+      resting_ = true;
+      t.start(kRestingPeriodMs);
+    }
+    publishing_ = true;
+    if (refresh_) refresh_();
+    publishing_ = false;
+    return;
+  }
+  WakeIfDue();
   if (refresh_) refresh_();
 }
 
+void QtPacing::WakeIfDue() {
+  if (resting_ && !(publication_idle_ && publication_idle_())) Wake();
+}
+
+void QtPacing::Wake() {
+  if (publishing_) return;
+  idle_ticks_ = 0;
+  if (!resting_) return;
+  resting_ = false;
+  QTimer& t = timers_[static_cast<int>(TimerId::Publication)];
+  if (t.isActive()) t.start(publication_period_);
+}
+
+bool QtPacing::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::Move:  // the window's place is published
+    case QEvent::Show:
+    case QEvent::Hide:
+      Wake();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void QtPacing::PumpingDelay(int ms) {
+  WakeIfDue();
   if (refresh_) refresh_();
   QEventLoop loop;
   QTimer done;
@@ -35,12 +94,18 @@ void QtPacing::PumpingDelay(int ms) {
 
 void QtPacing::StartTimer(TimerId timer, int period_ms) {
   QTimer& t = timers_[static_cast<int>(timer)];
+  if (timer == TimerId::Publication) {
+    publication_period_ = period_ms;
+    idle_ticks_ = 0;
+    resting_ = false;
+  }
   // Like a window timer, starting a running one keeps its phase.
   if (t.isActive() && t.interval() == period_ms) return;
   t.start(period_ms);
 }
 
 void QtPacing::StopTimer(TimerId timer) {
+  if (timer == TimerId::Publication) resting_ = false;
   timers_[static_cast<int>(timer)].stop();
 }
 

@@ -27,6 +27,20 @@ class QtPacing : public QObject, public Pacing {
   // How deep the waits are nested right now.
   int WaitDepth() const { return wait_depth_; }
 
+  // At rest the publication ticks less often: after a second of ticks that
+  // found nothing to do, once a second instead of ten times, until woken.
+  // `idle` says whether the next tick would find nothing to do. Input and
+  // writes to the store wake it (Wake); so do other timers, waits and
+  // refreshes that left the publication something to do (WakeIfDue).
+  void SetPublicationIdle(std::function<bool()> idle) { publication_idle_ = std::move(idle); }
+  void Wake();
+  void WakeIfDue();
+  bool Resting() const { return resting_; }
+  static constexpr int kRestingPeriodMs = 1000;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Fire(TimerId timer);
 
@@ -34,6 +48,11 @@ class QtPacing : public QObject, public Pacing {
   TimerSink* sink_ = nullptr;
   std::function<void()> refresh_;
   int wait_depth_ = 0;
+  std::function<bool()> publication_idle_;
+  int publication_period_ = 0;  // as the engine asked
+  int idle_ticks_ = 0;
+  bool resting_ = false;
+  bool publishing_ = false;  // the publication's own refresh wakes nothing
 };
 
 }  // namespace kap::shell
