@@ -2,11 +2,12 @@
 # to parse in every file that includes them, most of a test file's compile
 # time; each build parses them once per header set instead.
 #
-# Three shared sets, each precompiled by a small target of its own and reused
+# Four shared sets, each precompiled by a small target of its own and reused
 # by every target that links what the set holds:
 #   kap_pch_qt_test  GoogleTest and Qt Widgets  (window and dialog tests)
 #   kap_pch_qt       Qt Widgets                 (the window, modules, updater)
 #   kap_pch_test     GoogleTest                 (plain tests)
+#   kap_pch_std      the standard library       (the rules' plain libraries)
 # <QTest> stays out of the sets: Qt defines a source folder macro per target
 # that its header reads, which would make one set unusable by another target.
 #
@@ -111,6 +112,7 @@ function(kap_precompile_headers)
     _kap_pch_donor(kap_pch_qt LIBRARY ${KAP_PCH_STD} ${KAP_PCH_QT})
     target_link_libraries(kap_pch_qt PRIVATE Qt6::Widgets)
   endif()
+  _kap_pch_donor(kap_pch_std LIBRARY ${KAP_PCH_STD})
   set(have_gtest FALSE)
   if(TARGET GTest::gtest)
     set(have_gtest TRUE)
@@ -160,6 +162,9 @@ function(kap_precompile_headers)
       set(donor kap_pch_qt)
     elseif(uses_gtest AND NOT uses_other_qt)
       set(donor kap_pch_test)
+    elseif(NOT uses_gtest AND NOT uses_other_qt AND type MATCHES "LIBRARY$")
+      # Libraries only: the set is position-independent code, as they are.
+      set(donor kap_pch_std)
     endif()
     if(donor)
       target_precompile_headers(${t} REUSE_FROM ${donor})
