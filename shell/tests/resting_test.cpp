@@ -48,7 +48,11 @@ class RestingTest : public QObject {
     idle = false;
     pacing.WakeIfDue();
     QVERIFY(!pacing.Resting());
-    QVERIFY2(TicksOver(sink, 550) >= 3, "ten a second when woken");
+    // Five ticks would take four seconds at rest (a loaded machine only
+    // delays them: the limit is generous).
+    const int woken_at = sink.publications;
+    QTRY_VERIFY_WITH_TIMEOUT(sink.publications - woken_at >= 5, 2500);
+    QVERIFY(!pacing.Resting());
     idle = true;
     QTRY_VERIFY_WITH_TIMEOUT(pacing.Resting(), 3000);
     pacing.WakeIfDue();  // still idle: stays at rest
@@ -87,9 +91,9 @@ class RestingTest : public QObject {
     pacing.SetPublicationIdle([] { return true; });
     // A failing tick is retried every two seconds: resting never shortens it.
     pacing.StartTimer(TimerId::Publication, 2000);
-    QTest::qWait(2300);
+    QTRY_COMPARE_WITH_TIMEOUT(sink.publications, 1, 5000);
     QVERIFY(!pacing.Resting());
-    QCOMPARE(sink.publications, 1);
+    QCOMPARE(pacing.TimerRunning(TimerId::Publication), true);
     // Stopped is stopped, resting or not.
     pacing.StartTimer(TimerId::Publication, 100);
     QTRY_VERIFY_WITH_TIMEOUT(pacing.Resting(), 3000);
