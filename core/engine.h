@@ -151,15 +151,20 @@ class Engine : public TimerSink {
   // next ticks have nothing to do (most ticks: ten a second, a figure
   // changes far less often).
   struct TickInputs {
-    std::array<std::int32_t, 12> loans{};   // active, amount, debt, owed of both
-    std::array<std::int32_t, 4> figures{};  // cash and capital of both
-    std::array<std::int64_t, 4> shown{};    // the figures the labels show
-    std::array<std::string, 2> owed_text;   // both players' "owed" labels
+    // Both players' (index player - 1).
+    std::array<Int, 2> loan_active{};
+    std::array<Money, 2> cash{}, capital{}, loan_amount{}, loan_debt{}, loan_owed{};
+    std::array<std::string, 2> owed_text;  // the "owed" labels
     std::array<BarView, 2> rating;
-    std::array<std::int32_t, 8> game{};  // player, opponent, level, rating off, slider, window
+    std::array<std::int64_t, 4> shown{};  // the figures the labels show
+    Int active_player = 0, vs_computer = 0, comp_level = 0, hide_rating = 0;
+    int speed_slider = 0, window_left = 0, window_top = 0;
     bool game_info = false;
-    bool operator==(const TickInputs&) const = default;
   };
+  // Pairs each input kept in `inputs` with its value now, in one list for
+  // both uses below: `visit(kept, now)` returns false to stop.
+  template <class Inputs, class Visit>
+  bool VisitTickInputs(Inputs& inputs, Visit visit) const;
   void ReadTickInputs(TickInputs& inputs) const;
   bool TickInputsAre(const TickInputs& inputs) const;
   // Whether the next publication tick would find nothing to do in the game

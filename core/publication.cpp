@@ -14,41 +14,38 @@
 
 namespace kap {
 
-void Engine::ReadTickInputs(TickInputs& in) const {
+template <class Inputs, class Visit>
+bool Engine::VisitTickInputs(Inputs& in, Visit visit) const {
   for (int p = 1; p <= 2; ++p) {
     const int i = p - 1;
-    in.loans[4 * i] = state_.LoanActive[p];
-    in.loans[4 * i + 1] = state_.LoanAmount[p];
-    in.loans[4 * i + 2] = state_.LoanDebt[p];
-    in.loans[4 * i + 3] = state_.LoanOwed[p];
-    in.figures[2 * i] = state_.Cash[p];
-    in.figures[2 * i + 1] = state_.Capital[p];
-    in.owed_text[i] = display_.players[p].owed;  // short: no allocation
-    in.rating[i] = display_.players[p].rating;
+    if (!(visit(in.cash[i], state_.Cash[p]) && visit(in.capital[i], state_.Capital[p]) &&
+          visit(in.loan_active[i], state_.LoanActive[p]) &&
+          visit(in.loan_amount[i], state_.LoanAmount[p]) &&
+          visit(in.loan_debt[i], state_.LoanDebt[p]) &&
+          visit(in.loan_owed[i], state_.LoanOwed[p]) &&
+          visit(in.owed_text[i], display_.players[p].owed) &&
+          visit(in.rating[i], display_.players[p].rating))) {
+      return false;
+    }
   }
-  in.shown = shown_figures_;
-  in.game = {state_.ActivePlayer,   state_.VsComputer,    state_.CompLevel,    state_.HideRating,
-             display_.speed_slider, display_.window.left, display_.window.top, 0};
-  in.game_info = game_info_published_;
+  return visit(in.shown, shown_figures_) && visit(in.game_info, game_info_published_) &&
+         visit(in.active_player, state_.ActivePlayer) && visit(in.vs_computer, state_.VsComputer) &&
+         visit(in.comp_level, state_.CompLevel) && visit(in.hide_rating, state_.HideRating) &&
+         visit(in.speed_slider, display_.speed_slider) &&
+         visit(in.window_left, display_.window.left) && visit(in.window_top, display_.window.top);
+}
+
+void Engine::ReadTickInputs(TickInputs& in) const {
+  // The owed labels are short: copying them allocates nothing.
+  VisitTickInputs(in, [](auto& kept, const auto& now) {
+    kept = now;
+    return true;
+  });
 }
 
 bool Engine::TickInputsAre(const TickInputs& in) const {
   // Field by field, without a copy: this runs ten times a second.
-  for (int p = 1; p <= 2; ++p) {
-    const int i = p - 1;
-    if (in.figures[2 * i] != state_.Cash[p] || in.figures[2 * i + 1] != state_.Capital[p] ||
-        in.loans[4 * i] != state_.LoanActive[p] || in.loans[4 * i + 1] != state_.LoanAmount[p] ||
-        in.loans[4 * i + 2] != state_.LoanDebt[p] || in.loans[4 * i + 3] != state_.LoanOwed[p] ||
-        !(in.rating[i] == display_.players[p].rating) ||
-        in.owed_text[i] != display_.players[p].owed) {
-      return false;
-    }
-  }
-  return in.shown == shown_figures_ && in.game_info == game_info_published_ &&
-         in.game[0] == state_.ActivePlayer && in.game[1] == state_.VsComputer &&
-         in.game[2] == state_.CompLevel && in.game[3] == state_.HideRating &&
-         in.game[4] == display_.speed_slider && in.game[5] == display_.window.left &&
-         in.game[6] == display_.window.top;
+  return VisitTickInputs(in, [](const auto& kept, const auto& now) { return kept == now; });
 }
 
 void Engine::PublicationTick() {

@@ -49,8 +49,9 @@ fi
 
 # One sanitizer build serves the tests and the fuzz targets: clang, with
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, and
-# libFuzzer's coverage in every library; line tables are all its reports read. Leaks inside system libraries
-# (fontconfig, X, GStreamer) that are not ours are listed in tests/lsan.supp.
+# libFuzzer's coverage in every library; line tables are all its reports
+# read. Leaks inside system libraries (fontconfig, X, GStreamer) that are not
+# ours are listed in tests/lsan.supp.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0 \

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QWidget>
 
 namespace kap::shell {
 
@@ -39,9 +40,7 @@ void QtPacing::Fire(TimerId timer) {
       resting_ = true;
       t.start(kRestingPeriodMs);
     }
-    publishing_ = true;
     if (refresh_) refresh_();
-    publishing_ = false;
     return;
   }
   WakeIfDue();
@@ -53,7 +52,6 @@ void QtPacing::WakeIfDue() {
 }
 
 void QtPacing::Wake() {
-  if (publishing_) return;
   idle_ticks_ = 0;
   if (!resting_) return;
   resting_ = false;
@@ -67,10 +65,13 @@ bool QtPacing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
     case QEvent::Wheel:
-    case QEvent::Move:  // the window's place is published
-    case QEvent::Show:
-    case QEvent::Hide:
       Wake();
+      break;
+    case QEvent::Move:  // the window's place is published
+    case QEvent::Show:  // the tray hides and restores it
+    case QEvent::Hide:
+      // A window's, not a widget's inside one (a refresh shows and hides those).
+      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) Wake();
       break;
     default:
       break;

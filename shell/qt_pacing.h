@@ -52,7 +52,6 @@ class QtPacing : public QObject, public Pacing {
   int publication_period_ = 0;  // as the engine asked
   int idle_ticks_ = 0;
   bool resting_ = false;
-  bool publishing_ = false;  // the publication's own refresh wakes nothing
 };
 
 }  // namespace kap::shell
