@@ -7,7 +7,7 @@ namespace kap::sim {
 
 PersonPolicy::PersonPolicy(HeadlessGame& game) : game_(game) {
   auto& modules = *game_.modules;
-  modules.SetDefault(ModuleId::CardWin, [this](GameStore& store) {
+  modules.SetDefault(ModuleId::CardWin, [](GameStore& store) {
     const int player = store.ReadInt("Gamer");
     const bool plays = store.ReadInt(player == 1 ? "NAL1" : "NAL2") > 50000;
     store.WriteInt("Casino", plays ? 1 : 0);
