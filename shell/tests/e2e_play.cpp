@@ -234,6 +234,12 @@ int main(int argc, char** argv) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // A session bus address that fails at once: without one, libdbus forks to
+  // autolaunch a bus on the X display, and a fork in a multithreaded
+  // sanitizer build can deadlock in the child, so a start never shows its
+  // window (as the staged install test found).
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+             QStringLiteral("unix:path=") + QString::fromStdString((folder / "no-bus").string()));
   game.setProcessEnvironment(env);
   game.setWorkingDirectory(QString::fromStdString(folder.string()));
   game.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -22,7 +22,10 @@ if [ -z "$display" ] || ! kill -0 "$server" 2>/dev/null; then
 fi
 # A test stopped from outside (a time limit) takes its server with it.
 trap 'kill "$server" 2>/dev/null; exit 143' TERM INT HUP
-DISPLAY=":${display}" QT_QPA_PLATFORM=xcb "$@"
+# A session bus address that fails at once: without one, libdbus forks to
+# autolaunch a bus on this display, and a fork in a multithreaded sanitizer
+# build can deadlock in the child.
+DISPLAY=":${display}" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent" "$@"
 code=$?
 kill "$server"
 wait "$server" 2>/dev/null
