@@ -20,11 +20,9 @@ std::string Describe(const ModuleSpec& spec) {
                         ". Переустановите игру.");
 }
 
-// Looks at the file before the loader does: a named pipe would block
-// dlopen for ever, and a link loop or an unreadable file deserves the same
-// plain message as any other broken module. Empty when it is a readable
-// regular file.
-std::string FileProblem(const std::filesystem::path& file) {
+}  // namespace
+
+std::string LibraryFileProblem(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
@@ -47,8 +45,6 @@ std::string FileProblem(const std::filesystem::path& file) {
   return {};
 }
 
-}  // namespace
-
 BoundModules BoundModules::Bind(const std::filesystem::path& folder,
                                 std::span<const ModuleSpec> specs) {
   BoundModules bound;
@@ -58,7 +54,7 @@ BoundModules BoundModules::Bind(const std::filesystem::path& folder,
     std::error_code ignored;
     std::filesystem::path file = folder / (std::string(spec.file) + ".so");
     if (const auto absolute = std::filesystem::absolute(file, ignored); !ignored) file = absolute;
-    if (const std::string problem = FileProblem(file); !problem.empty()) Fail(spec, problem);
+    if (const std::string problem = LibraryFileProblem(file); !problem.empty()) Fail(spec, problem);
     void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
       const char* error = dlerror();

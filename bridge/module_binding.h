@@ -35,4 +35,9 @@ class BoundModules : public ModuleCaller {
 // The folder of the running program (where its modules and data live).
 std::filesystem::path ProgramFolder();
 
+// Looks at a library before the loader does: a named pipe would block
+// dlopen for ever, and a link loop or an unreadable file deserves a plain
+// message. Empty when it is a readable regular file.
+std::string LibraryFileProblem(const std::filesystem::path& file);
+
 }  // namespace kap

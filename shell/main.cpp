@@ -31,6 +31,7 @@
 #include "shell/update/update_check.h"
 #endif
 #ifdef KAP_HAVE_SOUND
+#include "shell/sound/audio_plugin.h"
 #include "shell/sound/music.h"
 #include "shell/sound/sound_service.h"
 #endif
@@ -62,7 +63,7 @@ WindowServices DesktopServices(Program& program) {
   static kap::sound::MusicSwitch music([] {
     kap::sound::FluidMusic::Options options;
     options.track = "sound/Track.mid";
-    return std::make_unique<kap::sound::FluidMusic>(std::move(options));
+    return kap::sound::PluginMusic(std::move(options));
   }());
   s.music = [](bool on) { music.Set(on); };
   s.music_hide = [] { music.HideToTray(); };
@@ -182,7 +183,7 @@ int main(int argc, char** argv) {
 #ifdef KAP_HAVE_SOUND
   make_sound = [](QtPacing& pacing) -> std::unique_ptr<SoundOutput> {
     return std::make_unique<kap::sound::SoundService>(
-        kap::sound::OpenOutput(kap::sound::SystemDevices(), kap::sound::DefaultLog()),
+        kap::sound::OpenOutput(kap::sound::PluginDevices(), kap::sound::DefaultLog()),
         [&pacing](int ms) { pacing.PumpingDelay(ms); });
   };
 #endif
@@ -205,9 +206,12 @@ int main(int argc, char** argv) {
       &app);
 #endif
 
-  LogoType splash(logo, [program] {
+  // The splash frees itself and its pictures once it is over.
+  auto* splash = new LogoType(logo, [program] {
     if (!program->CreateMainWindow(DesktopServices(*program))) EndProcess(1);
   });
+  splash->setAttribute(Qt::WA_DeleteOnClose);
+  logo = QPixmap();
 #ifdef KAP_HAVE_PLATFORM
   if (single.lock) {
     single.lock->OnShowRequest([program] {
@@ -215,7 +219,7 @@ int main(int argc, char** argv) {
     });
   }
 #endif
-  splash.show();
+  splash->show();
   // Never through static destructors: the music's and the update check's
   // threads may still run, and destroying them running aborts the process.
   EndProcess(app.exec());

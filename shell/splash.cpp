@@ -29,7 +29,10 @@ LogoType::LogoType(const QPixmap& logo, std::function<void()> done, int ms)
   timer_.setSingleShot(true);
   timer_.setInterval(ms);
   connect(&timer_, &QTimer::timeout, this, [this, done = std::move(done)] {
-    hide();
+    // Closed, not just hidden: an owner that set WA_DeleteOnClose frees the
+    // window and its backing store; the picture goes in any case.
+    close();
+    shown_ = QPixmap();
     done();
   });
   timer_.start();

@@ -42,14 +42,15 @@ struct DeviceOpener {
 };
 
 // PulseAudio (also PipeWire's Pulse server), then ALSA's default device.
+// Linked into the audio plugin (audio_plugin.h), not into the window.
 std::vector<DeviceOpener> SystemDevices();
 // One ALSA device by name ("default", "null", "hw:0").
 DeviceOpener AlsaDevice(const std::string& pcm);
 
 // An output that plays on the first device of `devices` that opens. Devices
-// are opened on the output's own thread, so the caller never waits for a
-// sound server. When none opens the output stays silent and `log` gets one
-// line.
+// are opened on the output's own thread when the first clip comes, so the
+// caller never waits for a sound server and a silent game opens none. When
+// none opens the output stays silent and `log` gets one line.
 std::unique_ptr<PcmOutput> OpenOutput(std::vector<DeviceOpener> devices, Log log);
 
 }  // namespace kap::sound

@@ -1,5 +1,6 @@
 // One thread per output owns the device and feeds it in 10 ms pieces, so a
-// new clip can cut in between two pieces and the caller never blocks.
+// new clip can cut in between two pieces and the caller never blocks. The
+// device is opened on the first clip, not before.
 
 #include <algorithm>
 #include <atomic>
@@ -65,11 +66,8 @@ class ThreadedOutput : public PcmOutput {
   }
 
   void Run() {
-    std::unique_ptr<PcmDevice> device = OpenDevice();
-    if (!device) {
-      GoSilent();
-      return;
-    }
+    // The device (and the libraries behind it) only once there is a sound.
+    std::unique_ptr<PcmDevice> device;
     std::uint64_t played = 0;
     for (;;) {
       std::shared_ptr<const Clip> clip;
@@ -79,6 +77,14 @@ class ThreadedOutput : public PcmOutput {
         if (quit_) return;
         clip = pending_;
         played = generation_;
+      }
+      if (!device) {
+        if (!clip) continue;
+        device = OpenDevice();
+        if (!device) {
+          GoSilent();
+          return;
+        }
       }
       device->Flush();  // what the cut-off clip still had buffered
       if (clip) {
