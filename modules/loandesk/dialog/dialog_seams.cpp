@@ -1,15 +1,14 @@
 #include "modules/loandesk/dialog/dialog_seams.h"
 
-#include <QAudioDevice>
 #include <QDir>
 #include <QEventLoop>
-#include <QMediaDevices>
 #include <QMessageBox>
-#include <QSoundEffect>
 #include <QTimer>
-#include <QUrl>
 #include <cmath>
 #include <exception>
+
+#include "shell/sound/audio_plugin.h"
+#include "shell/sound/sound_service.h"
 
 namespace kap::modules {
 
@@ -23,19 +22,16 @@ void VisiblePacing::PumpingDelay(int ms) {
 
 WavePlayer::WavePlayer(QObject* parent) : QObject(parent) {}
 
+WavePlayer::~WavePlayer() = default;
+
 void WavePlayer::PlayEffect(std::string_view file) {
-  if (has_output_ < 0) has_output_ = QMediaDevices::audioOutputs().isEmpty() ? 0 : 1;
-  if (has_output_ == 0) return;
-  const std::string name(file);
-  QSoundEffect*& effect = effects_[name];
-  if (effect == nullptr) {
-    effect = new QSoundEffect(this);
-    effect->setSource(
-        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QString::fromStdString(name))));
+  if (!service_) {
+    // A module's dialog never waits for its sounds.
+    service_ = std::make_unique<sound::SoundService>(
+        sound::OpenOutput(sound::PluginDevices(), sound::DefaultLog()), [](int) {},
+        sound::DefaultLog(), QDir::currentPath().toStdString());
   }
-  // A new start cuts the same sound still playing, as the game's effects do.
-  effect->stop();
-  effect->play();
+  service_->PlayEffect(file);
 }
 
 bool RunGuarded(QWidget* parent, const std::function<void()>& action) {

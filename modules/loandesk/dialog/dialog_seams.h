@@ -4,14 +4,17 @@
 #include <QString>
 #include <array>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 
 #include "core/seams/pacing.h"
 #include "core/seams/sound.h"
 
-class QSoundEffect;
 class QWidget;
+
+namespace kap::sound {
+class SoundService;
+}
 
 namespace kap::modules {
 
@@ -37,18 +40,20 @@ class VisiblePacing : public Pacing {
   std::array<bool, kTimerCount> running_{};
 };
 
-// Wave files from the program folder through QSoundEffect. Without an audio
-// output it plays nothing, silently.
+// Wave files from the working folder through the game's own output (its
+// audio plugin, opened on the first sound): a new sound cuts off the one
+// playing, as the game's effects do. Without an audio output it plays
+// nothing, with one log line.
 class WavePlayer : public QObject, public SoundOutput {
  public:
   explicit WavePlayer(QObject* parent = nullptr);
+  ~WavePlayer() override;
   void PlayEffect(std::string_view file) override;
   // The modules have no voices; a voice is played as an effect.
   void PlayVoice(std::string_view file) override { PlayEffect(file); }
 
  private:
-  int has_output_ = -1;  // asked on the first sound
-  std::map<std::string, QSoundEffect*> effects_;
+  std::unique_ptr<sound::SoundService> service_;  // made on the first sound
 };
 
 // Runs one handler's work on a model. No exception may cross Qt's event loop,
