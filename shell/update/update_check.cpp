@@ -1,13 +1,19 @@
 #include "shell/update/update_check.h"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QProcess>
+#include <csignal>
 #include <exception>
 
+#include "bridge/module_binding.h"
 #include "persistence/text_files.h"
 #include "persistence/text_numbers.h"
-#include "shell/update/fetch.h"
+#include "shell/update/fetch_process.h"
 #include "shell/update/update_settings.h"
 
 namespace kap::update {
@@ -19,10 +25,16 @@ UpdateCheck::UpdateCheck(Dialogs& dialogs, Options options, QObject* parent)
 }
 
 UpdateCheck::~UpdateCheck() {
-  // quit() also leaves the nested loop a download waits in; its transfer is
-  // then dropped with its network manager.
-  for (auto& download : downloads_) download.thread->quit();
-  for (auto& download : downloads_) download.thread->wait();
+  // Told to stop, a helper aborts its transfer and removes its partial file.
+  for (auto& download : downloads_) {
+    if (download.process->state() != QProcess::NotRunning) download.process->terminate();
+  }
+  for (auto& download : downloads_) {
+    if (!download.process->waitForFinished(3000)) {
+      download.process->kill();
+      download.process->waitForFinished(1000);
+    }
+  }
 }
 
 QString UpdateCheck::ListPath() const {
@@ -69,34 +81,54 @@ void UpdateCheck::AfterSettingsDialog(GameStore& store) {
 }
 
 void UpdateCheck::StartUpdateCheck(GameStore& store, bool requested) {
-  const std::optional<QUrl> server = AcceptedServer(ServerAddressText(store));
+  const std::string address = ServerAddressText(store);
   if (requested) request_pending_ = true;
-  if (server) {
-    const QUrl url = ServerFile(*server, kListPath);
-    const QString target = ListPath();
-    FetchOptions fetch;
-    fetch.timeout_ms = options_.timeout_ms;
-    fetch.deadline_ms = options_.deadline_ms;
-    fetch.max_bytes = options_.max_bytes;
-    fetch.allow_redirect = [](const QUrl& to) { return AddressAllowed(to); };
-    // The file's appearance is the signal; the outcome matters only to a
-    // check the person asked for, when no list comes.
-    auto result = std::make_shared<FetchResult>();
-    std::unique_ptr<QThread> thread(QThread::create(
-        [url, target, fetch, result] { *result = FetchToFile(url, target, fetch); }));
-    thread->start(QThread::LowPriority);
-    downloads_.push_back({std::move(thread), result});
-    if (requested) requested_download_ = downloads_.size();
-  } else if (requested) {
-    requested_download_ = 0;  // nothing will come: the first poll answers
-  }
+  auto process = std::make_unique<QProcess>();
+  const QString program = options_.fetch_program.isEmpty()
+                              ? QString::fromStdString((ProgramFolder() / kFetchProgram).string())
+                              : options_.fetch_program;
+  process->setProgram(program);
+  process->setArguments({QString::fromStdString(address), QString::fromLatin1(kListPath),
+                         ListPath(), QString::number(options_.timeout_ms),
+                         QString::number(options_.deadline_ms),
+                         QString::number(options_.max_bytes)});
+  process->setStandardOutputFile(QProcess::nullDevice());
+  // In the background, and never outliving the game.
+  process->setChildProcessModifier([] {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    ::setpriority(PRIO_PROCESS, 0, 10);
+  });
+  // The file's appearance is the signal; the outcome matters only to a
+  // check the person asked for, when no list comes.
+  auto result = std::make_shared<FetchResult>();
+  auto ended = std::make_shared<bool>(false);
+  QProcess* helper = process.get();
+  connect(helper, &QProcess::finished, this,
+          [helper, result, ended](int code, QProcess::ExitStatus status) {
+            result->failure = status == QProcess::NormalExit ? FetchFailureOf(code)
+                                                             : FetchResult::Failure::Interrupted;
+            result->ok = result->failure == FetchResult::Failure::None;
+            result->error = QString::fromUtf8(helper->read(kFetchMessageLimit)).trimmed();
+            *ended = true;
+          });
+  connect(helper, &QProcess::errorOccurred, this,
+          [helper, result, ended](QProcess::ProcessError e) {
+            if (e != QProcess::FailedToStart) return;
+            result->failure = FetchResult::Failure::Network;
+            result->error = helper->errorString();
+            *ended = true;
+          });
+  helper->setReadChannel(QProcess::StandardError);
+  helper->start();
+  downloads_.push_back({std::move(process), result, ended});
+  if (requested) requested_download_ = downloads_.size();
   timer6_.start();
 }
 
 void UpdateCheck::AnswerFailedRequest() {
   if (!request_pending_) return;
   for (const Download& download : downloads_) {
-    if (!download.thread->isFinished()) return;
+    if (!*download.ended) return;
   }
   timer6_.stop();
   request_pending_ = false;
@@ -144,7 +176,12 @@ void UpdateCheck::Timer6Timer() {
 bool UpdateCheck::WaitForDownloads(int timeout_ms) {
   QDeadlineTimer deadline(timeout_ms);
   for (auto& download : downloads_) {
-    if (!download.thread->wait(deadline)) return false;
+    if (*download.ended) continue;
+    if (download.process->state() != QProcess::NotRunning &&
+        !download.process->waitForFinished(static_cast<int>(deadline.remainingTime()))) {
+      return false;
+    }
+    if (!*download.ended) QCoreApplication::processEvents();  // a start that failed
   }
   return true;
 }

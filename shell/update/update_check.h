@@ -1,7 +1,8 @@
 #pragma once
 
 // The game's side of updating: the check at start-up or on request, which
-// downloads the update list on a worker thread, and the one-second poll
+// downloads the update list in a helper process (fetch_process.h: the
+// network and TLS libraries stay out of the game), and the one-second poll
 // (Timer6) that reads it and tells the user when the server's release differs.
 //
 // Wiring in the main window (keep one UpdateCheck for the program's life):
@@ -27,7 +28,7 @@
 #include "core/seams/dialogs.h"
 #include "shell/update/fetch.h"
 
-class QThread;
+class QProcess;
 
 namespace kap::update {
 
@@ -49,6 +50,8 @@ struct UpdateCheckOptions {
   int timeout_ms = 60000;   // a stalled download gives up after this long
   int deadline_ms = 60000;  // and any download, however slowly it flows
   qint64 max_bytes = 64 << 10;
+  // The download helper; empty: "kapitalia-fetch" in the program folder.
+  QString fetch_program = {};
 };
 
 class UpdateCheck : public QObject {
@@ -58,7 +61,7 @@ class UpdateCheck : public QObject {
   UpdateCheck(Dialogs& dialogs, Options options, QObject* parent = nullptr);
   explicit UpdateCheck(Dialogs& dialogs, QObject* parent = nullptr)
       : UpdateCheck(dialogs, Options{}, parent) {}
-  // Stops downloads still running.
+  // Stops downloads still running (the helper then removes what it wrote).
   ~UpdateCheck() override;
 
   // The start-up schedule ("UpdatePeriod", "PeriodDate", "UpdateNow"). The
@@ -67,9 +70,10 @@ class UpdateCheck : public QObject {
   void RunSchedule(Calendar& calendar);
   // When the settings dialog asked for a check ("UpdateNow" = 1), starts one.
   void AfterSettingsDialog(GameStore& store);
-  // StartUpdateCheck: a download of the list on a worker thread at lower
-  // priority, then Timer6 polls. The address comes from the store; an
-  // address that is refused starts no request (the check never completes).
+  // StartUpdateCheck: a download of the list by the helper at lower
+  // priority, then Timer6 polls. The address comes from the store; the
+  // helper refuses an address the rules do not accept, without sending
+  // anything (the check never completes).
   // `requested`: the person asked, so the outcome is told whatever it is.
   void StartUpdateCheck(GameStore& store, bool requested = false);
   // The check the settings dialog asks for.
@@ -86,8 +90,9 @@ class UpdateCheck : public QObject {
 
  private:
   struct Download {
-    std::unique_ptr<QThread> thread;
-    std::shared_ptr<FetchResult> result;  // written by the thread before it ends
+    std::unique_ptr<QProcess> process;
+    std::shared_ptr<FetchResult> result;
+    std::shared_ptr<bool> ended;  // the helper has exited (or never started)
   };
   QString ListPath() const;
   // When every download has ended and the requested one failed, says so.
@@ -96,7 +101,7 @@ class UpdateCheck : public QObject {
   Dialogs& dialogs_;
   Options options_;
   QTimer timer6_;
-  // Kept until the check object goes: a thread ends when its download ends.
+  // Kept until the check object goes: a helper ends when its download ends.
   std::vector<Download> downloads_;
   std::size_t requested_download_ = 0;  // index + 1 of the last requested one
   bool request_pending_ = false;

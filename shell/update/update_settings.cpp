@@ -4,18 +4,6 @@
 #include <QHostInfo>
 
 namespace kap::update {
-namespace {
-
-std::string TextCreatingDefault(GameStore& store, const char* name, const char* fallback) {
-  if (!store.HasValue(name)) store.WriteText(name, fallback);
-  return store.ReadText(name);
-}
-
-}  // namespace
-
-std::string ServerAddressText(GameStore& store) {
-  return TextCreatingDefault(store, kServerValue, kDefaultServer);
-}
 
 bool AddressAllowed(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;

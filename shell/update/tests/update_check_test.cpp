@@ -48,6 +48,7 @@ struct Folder {
     UpdateCheck::Options options{dir.path(), StoreFile()};
     options.timeout_ms = 1000;
     options.deadline_ms = 1500;
+    options.fetch_program = KAP_FETCH_PROGRAM;
     check = std::make_unique<UpdateCheck>(dialogs, options);
   }
   std::filesystem::path StoreFile() const {
@@ -307,8 +308,9 @@ class UpdateCheckTest : public QObject {
     Folder folder(server);
     folder.store->WriteText(kServerValue, "http://updates.example.net/");
     folder.CheckAndWait();
-    QCOMPARE(folder.check->DownloadsStarted(), 0);
+    // The helper judges the address and sends nothing.
     QVERIFY(server.Requests().isEmpty());
+    QVERIFY(!QFile::exists(folder.List()));
 
     const auto base = AcceptedServer("https://example.net/kap?x=1");
     QCOMPARE(ServerFile(*base, kListPath).toString(),
@@ -343,6 +345,11 @@ class UpdateCheckTest : public QObject {
     folder.check.reset();
     QVERIFY(clock.elapsed() < 3000);
     QVERIFY(!QFile::exists(folder.List()));
+    // Stopped, the helper removed its partial file too.
+    const QStringList others = QDir(folder.dir.path())
+                                   .entryList(QDir::Files | QDir::Hidden)
+                                   .filter(QRegularExpression("^(?!kapitalia-store)"));
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(' ')));
   }
 };
 
