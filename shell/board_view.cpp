@@ -270,15 +270,20 @@ void BoardView::SyncAnimations() {
     }
   }
   const bool result = m.winner_panel.visible && m.winner_panel.animating;
+  QMovie* result_movie = pictures_.Movie(kResultFile);
   if (result != result_running_) {
     result_running_ = result;
-    if (QMovie* movie = pictures_.Movie(kResultFile)) {
+    if (result_movie != nullptr) {
       if (result) {
-        movie->start();
+        result_movie->start();
       } else {
-        movie->stop();
+        result_movie->stop();
       }
     }
+  }
+  // A still result picture is its first frame, decoded when first needed.
+  if (m.winner_panel.visible && result_movie != nullptr && result_movie->currentPixmap().isNull()) {
+    result_movie->jumpToFrame(0);
   }
 }
 
@@ -311,7 +316,7 @@ void BoardView::paintEvent(QPaintEvent*) {
   const DisplayModel& m = *model_;
   if (m.intro_panel_visible) {
     // Panel13 fills the board between games.
-    p.drawPixmap(kBoard, pictures_.Get(kIntroFile));
+    p.drawImage(kBoard, pictures_.Decoded(kIntroFile));
     return;
   }
   if (m.winner_panel.visible) {

@@ -1,10 +1,12 @@
 // The game program: splash, then the main window, until the window quits
 // the process with exit code 4.
+#include <malloc.h>
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -116,6 +118,11 @@ WindowServices DesktopServices(Program& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks (pictures decoded for one drawing, the splash) always come
+  // from their own mappings and go back to the system when freed. glibc
+  // would otherwise raise this threshold after the first such free and
+  // keep later ones in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
   // The program ends only by quitting (exit code 4) or by a signal: not when
@@ -169,8 +176,10 @@ int main(int argc, char** argv) {
     ShowStartFailure(QString::fromUtf8(e.what()));
     return 1;
   }
-  QPixmap logo;
-  if (!logo.load(QString::fromUtf8(kLogoFile))) {
+  // Read as an image: a pixmap loaded from a file would also stay in Qt's
+  // pixmap cache after the splash is gone.
+  QImage logo_image;
+  if (!logo_image.load(QString::fromUtf8(kLogoFile))) {
     ShowStartFailure(MissingPictureMessage(QString::fromUtf8(kLogoFile)));
     return 1;
   }
@@ -207,6 +216,7 @@ int main(int argc, char** argv) {
 #endif
 
   // The splash frees itself and its pictures once it is over.
+  QPixmap logo = QPixmap::fromImage(std::move(logo_image));
   auto* splash = new LogoType(logo, [program] {
     if (!program->CreateMainWindow(DesktopServices(*program))) EndProcess(1);
   });

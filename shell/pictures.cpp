@@ -1,5 +1,6 @@
 #include "shell/pictures.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -66,9 +67,24 @@ void Pictures::Load(const QStringList& files) {
     if (file.endsWith(QLatin1String(".gif"))) {
       auto movie = std::make_shared<QMovie>(file);
       if (!movie->isValid()) throw MissingPicture(file);
-      movie->setCacheMode(QMovie::CacheAll);
-      movie->jumpToFrame(0);
+      if (KeptCompressed(file)) {
+        // Twelve frames of 300 x 300 would stay decoded for good: this one
+        // decodes as it plays. Its first frame is read here only to check it.
+        if (QImageReader(file).read().isNull()) throw MissingPicture(file);
+        movie->setCacheMode(QMovie::CacheNone);
+      } else {
+        // The small marks jump to their still frame, which needs the cache.
+        movie->setCacheMode(QMovie::CacheAll);
+        movie->jumpToFrame(0);
+      }
       movies_.insert(file, movie);
+    } else if (KeptCompressed(file)) {
+      QFile source(file);
+      if (!source.open(QIODevice::ReadOnly)) throw MissingPicture(file);
+      const QByteArray bytes = source.readAll();
+      // Decoded once here, so a damaged file stops the start as any other.
+      if (QImage::fromData(bytes).isNull()) throw MissingPicture(file);
+      compressed_.insert(file, bytes);
     } else {
       QPixmap picture;
       if (!picture.load(file)) throw MissingPicture(file);
@@ -81,6 +97,15 @@ const QPixmap& Pictures::Get(const QString& file) const {
   static const QPixmap none;
   const auto found = stills_.constFind(file);
   return found == stills_.constEnd() ? none : *found;
+}
+
+bool Pictures::KeptCompressed(const QString& file) {
+  return file == QLatin1String(kIntroFile) || file == QLatin1String(kResultFile);
+}
+
+QImage Pictures::Decoded(const QString& file) const {
+  const auto found = compressed_.constFind(file);
+  return found == compressed_.constEnd() ? QImage() : QImage::fromData(*found);
 }
 
 QMovie* Pictures::Movie(const QString& file) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QMovie>
 #include <QPixmap>
 #include <QString>
@@ -34,13 +36,24 @@ class Pictures {
 
   // Reads `files`; throws MissingPicture for the first that cannot be read.
   void Load(const QStringList& files);
-  // A picture read before; an empty pixmap for one that was not.
+  // A picture read before; an empty pixmap for one that was not (nor for a
+  // large one, see Decoded).
   const QPixmap& Get(const QString& file) const;
+  // A large picture drawn only on the board's rare full repaints (the intro
+  // panel, 2.6 MB decoded): its file's bytes are kept and decoded for each
+  // drawing, so it holds no memory in between. A null image for a picture
+  // not read.
+  QImage Decoded(const QString& file) const;
+  // The pictures kept so: the intro, and the result animation, whose
+  // frames are decoded as it plays (its movie shows no frame before it is
+  // first started or jumped to).
+  static bool KeptCompressed(const QString& file);
   // An animation read before, or nullptr.
   QMovie* Movie(const QString& file) const;
 
  private:
   QHash<QString, QPixmap> stills_;
+  QHash<QString, QByteArray> compressed_;
   QHash<QString, std::shared_ptr<QMovie>> movies_;
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -232,6 +233,35 @@ class BoardTest : public QObject {
     QVERIFY(!m.winner_panel.visible);
     QVERIFY(m.intro_panel_visible);
     QVERIFY(f.Window().Bar()->Button(layout::BarItem::Start)->isEnabled());
+  }
+  void TheWinnerPanelShowsTheResultPictureRunningOrStill() {
+    // The result animation decodes its frames as it plays: its first frame
+    // must be drawn whether the panel animates or shows it still.
+    for (const bool animating : {true, false}) {
+      WindowFixture f(true);
+      f.StartTwoPeople();
+      Engine& engine = GameDriver(f.GetGame()).GetEngine();
+      engine.Entry([&] { engine.Bankruptcy(2); });
+      engine.Display().winner_panel.animating = animating;
+      f.Window().Refresh();
+      const QImage first = QImageReader(QString::fromUtf8(kResultFile)).read();
+      QVERIFY(!first.isNull());
+      const QImage board = f.GrabBoard();
+      int same = 0;
+      for (int y = 0; y < first.height(); y += 30) {
+        for (int x = 0; x < first.width(); x += 30) {
+          const QColor want(first.pixel(x, y));
+          const QColor got(board.pixel(layout::kWinnerPicture.topLeft() + QPoint(x, y)));
+          same += std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
+                      std::abs(want.blue() - got.blue()) <
+                  12;
+        }
+      }
+      QVERIFY2(
+          same >= 90,
+          qPrintable(
+              QStringLiteral("animating %1: %2 of 100 points match").arg(animating).arg(same)));
+    }
   }
   void TheScrollingLineScrollsOnceThenHides() {
     WindowFixture f;
