@@ -19,10 +19,11 @@ mkdir -p "$work/game"
 cp -a "$build/bin/." "$work/game/"
 rm -f "$work/game/kapitalia-store.db"*
 
-for n in $(seq 60 99); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display itself and tells it through a file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=":$n"
+for _ in $(seq 1 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
 # No session bus: the game and the reference start the same way.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 game="" empty=""
@@ -69,10 +70,26 @@ measure() {
 
 measure "intro panel"
 
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" ctrl+n
-sleep 2
+# No window manager: focus goes where it is put.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key ctrl+n
+dialog=""
+for _ in $(seq 1 50); do
+  dialog=$(xdotool search --onlyvisible --name "^Новая игра\$" 2>/dev/null | head -n 1) || true
+  [[ -n $dialog ]] && break
+  sleep 0.2
+done
+[[ -n $dialog ]] || { echo "rest_cost: Ctrl+N opened no new-game dialog"; exit 1; }
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return  # the new-game dialog's default answer
+for _ in $(seq 1 50); do
+  xdotool search --onlyvisible --name "^Новая игра\$" >/dev/null 2>&1 || break
+  sleep 0.2
+done
+if xdotool search --onlyvisible --name "^Новая игра\$" >/dev/null 2>&1; then
+  echo "rest_cost: the new-game dialog did not close"
+  exit 1
+fi
 sleep 3
 measure "game waiting for the person"
 
