@@ -1,17 +1,18 @@
 #pragma once
 
 // The background music and its switch (RxSwitch1). The window owns one
-// MusicSwitch over a FluidMusic for "sound/Track.mid":
+// MusicSwitch over a FluidMusic for "sound/Track.mid", made by the audio
+// plugin on the first Play (audio_plugin.h):
 //
-//   kap::sound::MusicSwitch music(std::make_unique<kap::sound::FluidMusic>(
+//   kap::sound::MusicSwitch music(kap::sound::PluginMusic(
 //       kap::sound::FluidMusic::Options{.track = "sound/Track.mid"}));
 //   switch clicked           -> music.Set(checked)  (and the game's SetMusicSwitch)
 //   window to / from tray    -> music.HideToTray() / music.RestoreFromTray()
 //   every 100 ms publication -> if (music.CheckEnd()) { uncheck the switch; game off }
 //
 // Nothing is loaded until the music is first switched on. A missing track,
-// soundfont or audio device leaves the switch working without sound (one
-// line in the log). Everything here runs on the user-interface thread.
+// soundfont, audio device or plugin leaves the switch working without sound
+// (one line in the log). Everything here runs on the user-interface thread.
 
 #include <atomic>
 #include <cstdint>
