@@ -2,10 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace kap::platform {
 
@@ -14,7 +15,8 @@ namespace kap::platform {
 // an flock on a file in the folder, which the system drops when the process
 // ends however it ends (a crash never locks the player out), and listens on
 // a local socket of this user's for a second start asking it to come to the
-// front.
+// front. The socket is plain POSIX: Qt's local sockets would load the whole
+// network library into the game.
 class InstanceLock : public QObject {
  public:
   enum class Outcome { Taken, HeldByAnother, Unusable };
@@ -29,6 +31,8 @@ class InstanceLock : public QObject {
   // Asks the copy that holds the lock of `folder` to come to the front.
   // False when it could not be reached.
   static bool AskToShow(const QString& folder, int timeout_ms = 2000);
+  // Where the holder of `folder` listens.
+  static QByteArray SocketPath(const QString& folder);
 
   ~InstanceLock() override;
   // Called when a second start asks this copy to come to the front.
@@ -37,10 +41,15 @@ class InstanceLock : public QObject {
  private:
   InstanceLock(int fd, const QString& folder);
   void Listen();
+  void Accept();
+  void Answer(QSocketNotifier* peer);
 
   int fd_;
-  QString socket_name_;
-  QLocalServer* server_ = nullptr;
+  QByteArray socket_path_;
+  int listener_ = -1;
+  QSocketNotifier* listening_ = nullptr;
+  // Connections waiting for their one byte; the oldest goes when too many wait.
+  std::deque<QSocketNotifier*> peers_;
   std::function<void()> show_;
 };
 

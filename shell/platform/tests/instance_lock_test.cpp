@@ -3,8 +3,13 @@
 #include "shell/platform/instance_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,6 +71,34 @@ TEST(InstanceLockTest, ASecondStartBringsTheHolderForward) {
   EXPECT_EQ(shown, 1);
   // No holder to ask: the caller says so in words instead.
   EXPECT_FALSE(InstanceLock::AskToShow(nobody.path(), 200));
+
+  // Anything but the one request is dropped; connections that never speak
+  // do not keep a later request out.
+  auto connect_raw = [&] {
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = InstanceLock::SocketPath(folder.path());
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    EXPECT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return s;
+  };
+  const int other = connect_raw();
+  ASSERT_EQ(send(other, "X", 1, 0), 1);
+  std::vector<int> silent;
+  for (int i = 0; i < 6; ++i) {
+    silent.push_back(connect_raw());
+    QCoreApplication::processEvents();  // accepted, as the window's loop would
+  }
+  waited.restart();
+  while (waited.elapsed() < 300) QCoreApplication::processEvents();
+  EXPECT_EQ(shown, 1);
+  ASSERT_TRUE(InstanceLock::AskToShow(folder.path()));
+  waited.restart();
+  while (shown == 1 && waited.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_EQ(shown, 2);
+  close(other);
+  for (int s : silent) close(s);
 }
 
 }  // namespace
