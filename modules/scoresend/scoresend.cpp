@@ -1,16 +1,22 @@
 // Shows a new record and, when the settings name a records server, sends it
-// there on the player's click as an HTTPS POST.
+// there on the player's click as an HTTPS POST (by the helper beside the
+// module, see submission.h).
+#include <dlfcn.h>
+#include <sys/prctl.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "bridge/module_abi.h"
@@ -24,6 +30,16 @@ namespace {
 constexpr int kWidth = 440;
 constexpr int kHeight = 290;
 constexpr int kAutoCloseSeconds = 6;
+
+// The sending helper sits beside this module, in the program folder.
+QString SenderProgram() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&SenderProgram), &info) == 0 || info.dli_fname == nullptr) {
+    return QString::fromLatin1(kSendProgram);
+  }
+  return QString::fromStdString(
+      (std::filesystem::path(info.dli_fname).parent_path() / kSendProgram).string());
+}
 
 // A cup drawn here rather than shipped as a picture.
 QPixmap Cup() {
@@ -121,6 +137,14 @@ class ScoreSendDialog : public modules::ModuleDialog {
     PlaceAt((1015 - kWidth) / 2, (707 - kHeight) / 2, QSize(kWidth, kHeight));
   }
 
+  ~ScoreSendDialog() override {
+    // Closed while sending: the helper goes with the dialog.
+    if (sender_ != nullptr && sender_->state() != QProcess::NotRunning) {
+      sender_->kill();
+      sender_->waitForFinished(1000);
+    }
+  }
+
  private:
   // Nothing to send: say why and, when it is no fault, close by itself.
   void Finish(const QString& text, bool fault) {
@@ -149,29 +173,49 @@ class ScoreSendDialog : public modules::ModuleDialog {
   }
 
   void Send() {
+    if (sender_ != nullptr) return;  // one exchange at a time
     send_->setEnabled(false);
     status_->setStyleSheet({});
     status_->setText(QStringLiteral("Отправка…"));
-    if (network_ == nullptr) network_ = new QNetworkAccessManager(this);
-    PostSubmission(
-        *network_, QUrl(QString::fromStdString(server_)), record_, this,
-        [this](const SendOutcome& outcome) {
-          if (outcome.ok) {
-            status_->setText(QStringLiteral("Рекорд отправлен. Поздравляем!"));
-            send_->hide();
-            close_->setDefault(true);
-            close_->setFocus();
-            StartAutoClose();
-            return;
-          }
-          status_->setStyleSheet(QStringLiteral("color: #b00000;"));
-          status_->setText(QStringLiteral("Не удалось отправить рекорд: %1")
-                               .arg(outcome.status != 0
-                                        ? QStringLiteral("сервер ответил %1").arg(outcome.status)
-                                        : outcome.error));
-          send_->setEnabled(true);
-          send_->setText(QStringLiteral("Попробовать ещё раз"));
-        });
+    sender_ = new QProcess(this);
+    sender_->setProgram(SenderProgram());
+    sender_->setArguments({QString::fromStdString(server_), QString::fromStdString(record_.name),
+                           QString::fromStdString(record_.capital),
+                           QString::fromStdString(record_.time)});
+    sender_->setStandardErrorFile(QProcess::nullDevice());
+    sender_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    connect(sender_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+      const QByteArray reply = sender_->read(kSenderReplyLimit);
+      Sent(FromSenderReply(reply, status == QProcess::NormalExit ? code : -1));
+    });
+    connect(sender_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+      if (error != QProcess::FailedToStart) return;
+      SendOutcome outcome;
+      outcome.error =
+          QStringLiteral("программа отправки не запускается (%1)").arg(sender_->errorString());
+      Sent(outcome);
+    });
+    sender_->start();
+  }
+
+  void Sent(const SendOutcome& outcome) {
+    sender_->deleteLater();
+    sender_ = nullptr;
+    if (outcome.ok) {
+      status_->setText(QStringLiteral("Рекорд отправлен. Поздравляем!"));
+      send_->hide();
+      close_->setDefault(true);
+      close_->setFocus();
+      StartAutoClose();
+      return;
+    }
+    status_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    status_->setText(QStringLiteral("Не удалось отправить рекорд: %1")
+                         .arg(outcome.status != 0
+                                  ? QStringLiteral("сервер ответил %1").arg(outcome.status)
+                                  : outcome.error));
+    send_->setEnabled(true);
+    send_->setText(QStringLiteral("Попробовать ещё раз"));
   }
 
   Submission record_;
@@ -179,7 +223,7 @@ class ScoreSendDialog : public modules::ModuleDialog {
   QLabel* status_ = nullptr;
   QPushButton* send_ = nullptr;
   QPushButton* close_ = nullptr;
-  QNetworkAccessManager* network_ = nullptr;
+  QProcess* sender_ = nullptr;
   int seconds_left_ = 0;
 };
 

@@ -1,13 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <optional>
 #include <string>
-
-class QNetworkAccessManager;
-class QObject;
 
 namespace kap::scores {
 
@@ -39,11 +37,16 @@ struct SendOutcome {
   QString error;   // why not, when there is no status to name
 };
 
-// POSTs the record to `server` as JSON and calls `done` once, on this
-// thread, when the exchange has ended (not when `context` has gone). No
-// redirect is followed: the checked address is the only one ever contacted.
-void PostSubmission(QNetworkAccessManager& network, const QUrl& server, const Submission& s,
-                    QObject* context, std::function<void(const SendOutcome&)> done,
-                    const SendLimits& limits = {});
+// The record is sent by the helper "kapitalia-send" beside the module, so
+// the network library never loads into the game:
+//   kapitalia-send SERVER NAME CAPITAL TIME
+// It prints the exchange's outcome (SenderReply) and exits with 0 when the
+// server took the record.
+inline constexpr const char* kSendProgram = "kapitalia-send";
+inline constexpr int kSenderReplyLimit = 4096;
+std::string SenderReply(const SendOutcome& outcome);
+// The outcome from the helper's reply (at most kSenderReplyLimit bytes read)
+// and its exit code.
+SendOutcome FromSenderReply(const QByteArray& reply, int exit_code);
 
 }  // namespace kap::scores

@@ -78,6 +78,28 @@ class ScoreSendTest : public QObject {
     QVERIFY(bound.IsBound(ModuleId::ScoreSend));
   }
 
+  // What the sending helper prints comes back as the outcome it had; a
+  // reply that is not one reads as a failure, never as a success.
+  void senderReply() {
+    SendOutcome sent;
+    sent.ok = true;
+    sent.status = 201;
+    SendOutcome refused;
+    refused.status = 0;
+    refused.error = QStringLiteral("ответ сервера\nбольше 16384 байт");
+    const SendOutcome back = FromSenderReply(QByteArray::fromStdString(SenderReply(sent)), 0);
+    QVERIFY(back.ok);
+    QCOMPARE(back.status, 201);
+    const SendOutcome why = FromSenderReply(QByteArray::fromStdString(SenderReply(refused)), 1);
+    QVERIFY(!why.ok);
+    QCOMPARE(why.error, QStringLiteral("ответ сервера больше 16384 байт"));
+    for (const QByteArray& odd :
+         {QByteArray(), QByteArray("200"), QByteArray("abc\n"), QByteArray(100000, '2')}) {
+      QVERIFY(!FromSenderReply(odd, odd == "200" ? 1 : 0).ok);
+    }
+    QVERIFY(!FromSenderReply("200\n\n", 1).ok);  // the exit code counts too
+  }
+
   void submissionRules() {
     const struct {
       Submission s;

@@ -7,7 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QTest>
 
-#include "modules/scoresend/submission.h"
+#include "modules/scoresend/submission_transfer.h"
 #include "shell/update/tests/http_test_server.h"
 
 using namespace kap::scores;
