@@ -105,24 +105,26 @@ class Player {
   }
 
   void Throw() {
-    x_.Click(x_.Origin(main_) +
-             kap::shell::layout::ActionImageOnBoard(kap::Action::Throw, 1).center());
+    Click(kap::shell::layout::ActionImageOnBoard(kap::Action::Throw, 1).center());
     ++throws;
   }
 
-  // Finishes the game (Yes to the question), leaves the winner panel, and
-  // starts a new game against the computer with the dialog's defaults.
+  // Finishes the game (the bar's finish button, Yes to the question), leaves
+  // the winner panel, and starts a new game against the computer from the
+  // intro's start zone with the dialog's defaults. Clicks, not shortcuts:
+  // without a window manager the main window may not have the keyboard.
   void NewGame() {
-    x_.Press("f", true);
+    using namespace kap::shell::layout;
+    Click(kBottomBar.topLeft() + BarPlace(BarItem::Finish).center());
     if (kap::testing::WaitFor([&] { return !x_.Others(main_).empty(); }, 5s)) {
       QThread::msleep(300);
       x_.Press("Tab");  // from "Нет" (the default) to "Да"
       x_.Press("space");
     }
     QThread::msleep(2000);
-    x_.Click(x_.Origin(main_) + kap::shell::layout::kWinnerPicture.center());
+    Click(kWinnerPicture.center());  // where a running game has nothing to click
     QThread::msleep(1000);
-    x_.Press("n", true);
+    Click(kIntroZones[0].center());  // likewise
     if (kap::testing::WaitFor([&] { return x_.Find("Новая игра").has_value(); }, 5s)) {
       QThread::msleep(300);
       x_.Press("Return");
@@ -133,6 +135,9 @@ class Player {
   int throws = 0, answered = 0, closed = 0, games = 0;
 
  private:
+  // A point of the window's drawing (its logical size is the screen's here).
+  void Click(QPoint at) { x_.Click(x_.Origin(main_) + at); }
+
   XDriver& x_;
   XWindowId main_;
   std::map<XWindowId, Clock::time_point> first_seen_;
