@@ -1,10 +1,12 @@
 // Plays the real program through its window for a long time and follows its
-// resident memory: a game against the computer, player 1's throw image
-// clicked again and again, every dialog answered with Enter, and every few
+// resident memory: a game against the computer, player 1's images clicked
+// again and again (the throw every other time), every dialog answered with
+// Enter, and every few
 // minutes the game finished and a new one started. Prints the memory once a
 // minute and, at the end, its growth after the warm-up.
 //   window_soak PROGRAM-FOLDER [MINUTES=60] [MINUTES-A-GAME=10]
-// Needs Xvfb and libXtst. With KAP_SOAK_SHOTS=FOLDER, a screenshot a minute.
+// Needs Xvfb and libXtst. With KAP_SOAK_SHOTS=FOLDER, a screenshot a minute;
+// with KAP_SOAK_WRAPPER="TOOL ARGS", the game runs under that tool.
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QProcess>
@@ -104,9 +106,19 @@ class Player {
     return true;
   }
 
-  void Throw() {
-    Click(kap::shell::layout::ActionImageOnBoard(kap::Action::Throw, 1).center());
-    ++throws;
+  // Player 1's next image: mostly the throw, every other time one of the
+  // rest in turn, so a player in debt sells and the game never stalls. A
+  // grey image does nothing.
+  void Act() {
+    using kap::Action;
+    static constexpr Action kOthers[] = {Action::Buy,          Action::Sell,   Action::Repay,
+                                         Action::Branch,       Action::Shop,   Action::TakeLoan,
+                                         Action::SellMonopoly, Action::BuyTime};
+    const Action action =
+        turn_ % 2 == 0 ? Action::Throw : kOthers[(turn_ / 2) % std::size(kOthers)];
+    ++turn_;
+    Click(kap::shell::layout::ActionImageOnBoard(action, 1).center());
+    ++clicks;
   }
 
   // Finishes the game (the bar's finish button, Yes to the question), leaves
@@ -132,7 +144,7 @@ class Player {
     }
   }
 
-  int throws = 0, answered = 0, closed = 0, games = 0;
+  int clicks = 0, answered = 0, closed = 0, games = 0;
 
  private:
   // A point of the window's drawing (its logical size is the screen's here).
@@ -140,6 +152,7 @@ class Player {
 
   XDriver& x_;
   XWindowId main_;
+  int turn_ = 0;
   std::map<XWindowId, Clock::time_point> first_seen_;
 };
 
@@ -167,7 +180,17 @@ int main(int argc, char** argv) {
   game.setWorkingDirectory(QString::fromStdString(folder.string()));
   game.setStandardOutputFile(QString::fromStdString((folder / "game.log").string()));
   game.setStandardErrorFile(QString::fromStdString((folder / "game.log").string()));
-  game.start(QString::fromStdString((folder / "kapitalia").string()), {});
+  // KAP_SOAK_WRAPPER="heaptrack -o FILE" runs the game under a tool. The
+  // memory figures are then the tool's process's, so use it to find growth,
+  // not to measure it.
+  const QString program = QString::fromStdString((folder / "kapitalia").string());
+  QStringList wrapper = qEnvironmentVariable("KAP_SOAK_WRAPPER").split(' ', Qt::SkipEmptyParts);
+  if (wrapper.isEmpty()) {
+    game.start(program, {});
+  } else {
+    const QString tool = wrapper.takeFirst();
+    game.start(tool, wrapper << program);
+  }
   if (!game.waitForStarted(10000)) {
     std::fprintf(stderr, "window_soak: the game does not start\n");
     return 1;
@@ -183,7 +206,7 @@ int main(int argc, char** argv) {
 
   Player player(*x, *main_window);
   player.NewGame();
-  std::printf("%6s %8s %8s %8s %9s %6s\n", "minute", "RSS MB", "CPU s", "throws", "dialogs",
+  std::printf("%6s %8s %8s %8s %9s %6s\n", "minute", "RSS MB", "CPU s", "clicks", "dialogs",
               "games");
   if (at_start) std::printf("%6s %8.1f %8.1f\n", "start", at_start->rss_mb, at_start->cpu_s);
   std::vector<std::pair<double, double>> after_warm_up;
@@ -206,7 +229,7 @@ int main(int argc, char** argv) {
         player.NewGame();
         next_game += std::chrono::minutes(minutes_a_game);
       } else {
-        player.Throw();
+        player.Act();
       }
     }
     QThread::msleep(1500);
@@ -220,7 +243,7 @@ int main(int argc, char** argv) {
       if (sample >= 5) after_warm_up.emplace_back(sample, usage->rss_mb);
       if (!shots.isEmpty()) x->Shot(shots + QStringLiteral("/minute-%1.png").arg(sample));
       std::printf("%6d %8.1f %8.1f %8d %9d %6d\n", sample, usage->rss_mb, usage->cpu_s,
-                  player.throws, player.answered, player.games);
+                  player.clicks, player.answered, player.games);
     }
   }
   if (!alive) {
@@ -237,9 +260,9 @@ int main(int argc, char** argv) {
   std::printf("growth after the warm-up: %+.2f MB an hour (least squares over %zu samples)\n",
               GrowthPerHour(after_warm_up), after_warm_up.size());
   std::printf(
-      "%d throws clicked, %d dialogs answered with Enter, %d closed, %d games started; "
+      "%d images clicked, %d dialogs answered with Enter, %d closed, %d games started; "
       "CPU %.1f s\n",
-      player.throws, player.answered, player.closed, player.games, at_end ? at_end->cpu_s : 0.0);
+      player.clicks, player.answered, player.closed, player.games, at_end ? at_end->cpu_s : 0.0);
   // A window under a modal dialog takes no close request.
   kap::testing::WaitFor([&] { return !player.AnswerDialogs(); }, 60s);
   x->Close(*main_window);
