@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QVariant>
 #include <exception>
 
@@ -88,6 +89,10 @@ void RunModule(std::uint32_t owner, const DialogFactory& make) {
         dialog->exec();
       }
     }
+    // What the dialog read (its pictures, its style sheet's images) would
+    // otherwise stay in Qt's process-wide pixmap cache, up to 10 MB, long
+    // after it closed. The game's own pictures keep their own references.
+    QPixmapCache::clear();
     store.CloseGameStore();
   } catch (const std::exception& e) {
     ShowFailure(parent, e.what());
