@@ -43,12 +43,27 @@ empty=$!
 (cd "$work/game" && exec ./kapitalia >"$work/game.log" 2>&1) &
 game=$!
 
-win=""
-for _ in $(seq 1 150); do
-  win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
-  [[ -n $win ]] && break
-  sleep 0.2
-done
+# The shown window titled $1, waited for up to $2 seconds; empty when none.
+shown_window() {
+  local id="" _
+  for _ in $(seq 1 $(($2 * 5))); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+    [[ -n $id ]] && break
+    sleep 0.2
+  done
+  echo "$id"
+}
+# True once no window titled $1 is shown, within $2 seconds.
+window_gone() {
+  local _
+  for _ in $(seq 1 $(($2 * 5))); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+win=$(shown_window "$title" 30)
 [[ -n $win ]] || { echo "rest_cost: no game window within 30 s"; tail -n 20 "$work/game.log"; exit 1; }
 sleep 3
 
@@ -73,23 +88,11 @@ measure "intro panel"
 # No window manager: focus goes where it is put.
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key ctrl+n
-dialog=""
-for _ in $(seq 1 50); do
-  dialog=$(xdotool search --onlyvisible --name "^Новая игра\$" 2>/dev/null | head -n 1) || true
-  [[ -n $dialog ]] && break
-  sleep 0.2
-done
+dialog=$(shown_window "Новая игра" 10)
 [[ -n $dialog ]] || { echo "rest_cost: Ctrl+N opened no new-game dialog"; exit 1; }
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return  # the new-game dialog's default answer
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name "^Новая игра\$" >/dev/null 2>&1 || break
-  sleep 0.2
-done
-if xdotool search --onlyvisible --name "^Новая игра\$" >/dev/null 2>&1; then
-  echo "rest_cost: the new-game dialog did not close"
-  exit 1
-fi
+window_gone "Новая игра" 10 || { echo "rest_cost: the new-game dialog did not close"; exit 1; }
 sleep 3
 measure "game waiting for the person"
 
