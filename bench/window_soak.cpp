@@ -1,9 +1,9 @@
 // Plays the real program through its window for a long time and follows its
 // resident memory: a game against the computer, player 1's images clicked
 // again and again (the throw every other time), every dialog answered with
-// Enter, and every few
-// minutes the game finished and a new one started. Prints the memory once a
-// minute and, at the end, its growth after the warm-up.
+// Enter, and every few minutes the game finished and a new one started.
+// Prints the memory once a minute and, at the end, its growth after the
+// warm-up.
 //   window_soak PROGRAM-FOLDER [MINUTES=60] [MINUTES-A-GAME=10]
 // Needs Xvfb and libXtst. With KAP_SOAK_SHOTS=FOLDER, a screenshot a minute;
 // with KAP_SOAK_WRAPPER="TOOL ARGS", the game runs under that tool.

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
   }
 #endif
   splash->show();
-  // Never through static destructors: the music's and the update check's
-  // threads may still run, and destroying them running aborts the process.
+  // Never through static destructors: the music's threads may still run,
+  // and destroying them running aborts the process.
   EndProcess(app.exec());
 }

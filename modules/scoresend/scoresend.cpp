@@ -138,8 +138,11 @@ class ScoreSendDialog : public modules::ModuleDialog {
   }
 
   ~ScoreSendDialog() override {
-    // Closed while sending: the helper goes with the dialog.
+    // Closed while sending: the helper goes with the dialog, and its end
+    // (signalled inside the wait below) no longer reaches the half-gone
+    // dialog's widgets.
     if (sender_ != nullptr && sender_->state() != QProcess::NotRunning) {
+      sender_->disconnect(this);
       sender_->kill();
       sender_->waitForFinished(1000);
     }
